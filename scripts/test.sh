@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit, screen and end-to-end tests
+# through CTest, then a short run of each fuzz target under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default
+
+# Fuzzing: a bounded number of runs per target, so the suite stays short.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+fuzz_runs=${ORVAN_FUZZ_RUNS:-20000}
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="fuzz/corpus/${name#fuzz_}"
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  echo "fuzzing $name ($fuzz_runs runs)"
+  "$target" -runs="$fuzz_runs" -max_len=4096 "$work" >"$work.log" 2>&1 || { tail -40 "$work.log"; exit 1; }
+  rm -rf "$work" "$work.log"
+done
+echo "fuzz targets: no crash"
