@@ -12,7 +12,7 @@ ctest --preset default
 
 # Fuzzing: a bounded number of runs per target, so the suite stays short.
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target fuzzers
 fuzz_runs=${ORVAN_FUZZ_RUNS:-20000}
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
