@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // Writing after reading an attached buffer moves to an owned copy.
   stream.WriteULong(7);
   stream.WriteWide(u"Ab");
-  stream.Detach();
+  // Release frees only what the stream owns, never the attached input.
+  stream.Release();
   std::free(copy);
   return 0;
 }

@@ -21,7 +21,7 @@ for target in build/fuzz/fuzz/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "fuzzing $name ($fuzz_runs runs)"
-  "$target" -runs="$fuzz_runs" -max_len=4096 "$work" >"$work.log" 2>&1 || { tail -40 "$work.log"; exit 1; }
+  "$target" -runs="$fuzz_runs" -max_len=4096 -artifact_prefix="$work/" "$work" >"$work.log" 2>&1 || { tail -40 "$work.log"; exit 1; }
   rm -rf "$work" "$work.log"
 done
 echo "fuzz targets: no crash"
