@@ -175,6 +175,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR src, int src_len, L
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  if (used_default != nullptr) *used_default = FALSE;
   const size_t n = src_len < 0 ? WideLength(src) + 1 : static_cast<size_t>(src_len);
   std::u16string_view view(src, n);
   std::string out;

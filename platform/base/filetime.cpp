@@ -33,6 +33,10 @@ void CivilFromDays(std::int64_t days_since_1601, std::int64_t* y, unsigned* m, u
 // 1899-12-30, the automation epoch, in days since 1601-01-01.
 constexpr std::int64_t kAutomationEpochDays = 109205;
 
+// The first tick of 30828-01-01 (day 10674942 after 1601-01-01): later tick
+// counts lie past the calendar's last year.
+constexpr ULONGLONG kFirstTickPastRange = 10674942ULL * kTicksPerDay;
+
 }  // namespace
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -52,7 +56,7 @@ int DayOfWeek(int year, int month, int day) {
 BOOL FileTimeToSystemTime(const FILETIME* ft, SYSTEMTIME* st) {
   if (ft == nullptr || st == nullptr) return FALSE;
   const ULONGLONG ticks = FileTimeToTicks(*ft);
-  if (ticks >= 0x8000000000000000ULL) return FALSE;
+  if (ticks >= kFirstTickPastRange) return FALSE;
   const std::int64_t days = static_cast<std::int64_t>(ticks / kTicksPerDay);
   ULONGLONG rest = ticks % kTicksPerDay;
   std::int64_t y = 0;
@@ -103,20 +107,23 @@ BOOL SystemTimeToVariantTime(const SYSTEMTIME* st, double* date) {
 
 BOOL VariantTimeToSystemTime(double date, SYSTEMTIME* st) {
   if (st == nullptr || !std::isfinite(date)) return FALSE;
-  // Years 100..9999 in automation days.
-  if (date < -657434.0 || date >= 2958466.0) return FALSE;
+  // Years 100..9999 in automation days; -657434.5 is noon on 1 January 100.
+  if (date <= -657435.0 || date >= 2958466.0) return FALSE;
   double whole = std::trunc(date);
   double fraction = std::fabs(date - whole);
   // Round to the nearest second so 0.5 / 86400 steps do not lose a second.
   std::int64_t seconds = std::llround(fraction * 86400.0);
   if (seconds >= 86400) {
+    // Rounded up to the next midnight. The fraction counts forward from the
+    // day's midnight on both sides of the epoch, so the next day is one more.
     seconds -= 86400;
-    whole += date >= 0 ? 1 : -1;
+    whole += 1;
   }
   std::int64_t y = 0;
   unsigned m = 0, d = 0;
   const std::int64_t days = static_cast<std::int64_t>(whole) + kAutomationEpochDays;
   CivilFromDays(days, &y, &m, &d);
+  if (y > 9999) return FALSE;  // rounded past the last second of 9999
   st->wYear = static_cast<WORD>(y);
   st->wMonth = static_cast<WORD>(m);
   st->wDay = static_cast<WORD>(d);

@@ -24,11 +24,12 @@ std::optional<GUID> GuidFromString(std::string_view text) {
   // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
   if (text.size() != 38 || text.front() != '{' || text.back() != '}') return std::nullopt;
   std::string_view body = text.substr(1, 36);
-  if (body[8] != '-' || body[13] != '-' || body[18] != '-' || body[23] != '-') return std::nullopt;
+  // Dashes exactly at 8, 13, 18 and 23; two hex digits per byte elsewhere.
   BYTE bytes[16];
   int n = 0;
   for (size_t i = 0; i < body.size();) {
-    if (body[i] == '-') {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (body[i] != '-') return std::nullopt;
       ++i;
       continue;
     }

@@ -13,7 +13,10 @@
 
 // Schema (in the same file as other tables of the machine, prefixed reg_):
 //   reg_keys(id, parent, name, folded)       folded = upper-cased name, unique
-//                                            per parent; roots have parent 0
+//                                            per parent; roots have parent 0;
+//                                            ids are never reused, so a handle
+//                                            of a deleted key cannot reach a
+//                                            key created later
 //   reg_values(key, name, folded, type, data) unique per (key, folded)
 // Root keys have the fixed ids 1 (classes root), 2 (current user), 3 (local
 // machine). Texts are stored as UTF-8; value data as the bytes given.
@@ -22,7 +25,7 @@ namespace {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS reg_keys("
-    "  id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL, folded TEXT NOT NULL,"
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL, folded TEXT NOT NULL,"
     "  UNIQUE(parent, folded));"
     "CREATE TABLE IF NOT EXISTS reg_values("
     "  key INTEGER NOT NULL, name TEXT NOT NULL, folded TEXT NOT NULL, type INTEGER NOT NULL, data BLOB,"
@@ -292,10 +295,13 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR value_name) {
 }
 
 namespace {
-LONG DeleteKey(HKEY key, LPCWSTR subkey, bool recursive) {
+// tree: delete the subkeys too whatever the kind; otherwise the bound
+// registry's kind decides (read once bound, under the lock).
+LONG DeleteKey(HKEY key, LPCWSTR subkey, bool tree) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   if (!r.EnsureBound()) return ERROR_CANTOPEN;
+  const bool recursive = tree || r.kind == RegistryKind::kDevice;
   std::int64_t id = r.KeyId(key);
   if (id == 0) return ERROR_INVALID_HANDLE;
   const auto parts = SplitPath(subkey);
@@ -316,9 +322,7 @@ LONG DeleteKey(HKEY key, LPCWSTR subkey, bool recursive) {
 }
 }  // namespace
 
-LONG RegDeleteKeyW(HKEY key, LPCWSTR subkey) {
-  return DeleteKey(key, subkey, TheRegistry().kind == RegistryKind::kDevice);
-}
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subkey) { return DeleteKey(key, subkey, false); }
 
 LONG RegDeleteTreeW(HKEY key, LPCWSTR subkey) { return DeleteKey(key, subkey, true); }
 

@@ -41,8 +41,8 @@ enum class RegistryKind {
   kDesktop,  // deleting a key that has subkeys fails with ERROR_ACCESS_DENIED
 };
 
-// Chooses the file of this process's registry. Keys opened before stay on
-// the file they were opened in. Returns false when the file cannot be opened.
+// Chooses the file of this process's registry. Keys opened before are closed
+// (their handles become invalid). Returns false when the file cannot be opened.
 bool BindRegistryFile(const std::filesystem::path& file, RegistryKind kind);
 // Closes the process's registry file and every open key (tests use it to
 // start over on a fresh root).
