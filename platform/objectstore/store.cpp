@@ -1,0 +1,324 @@
+#include "platform/objectstore/store.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/base/roots.h"
+#include "platform/base/wide_text.h"
+#include "platform/objectstore/device_seed.h"
+#include "platform/objectstore/handle_registry.h"
+#include "platform/objectstore/record_codec.h"
+
+namespace objectstore::internal {
+namespace {
+
+// See FORMAT.md. Index slot n orders a database's records by its n-th sort
+// order: (db, rank, key, tie), tie being the record's identifier again
+// (SQLite ranges over the rowid only as a separate term, which would make a
+// run of equal keys a scan). Slots 1 to 3 are unused by most databases and
+// only indexed where set.
+constexpr const char* kSchema =
+    "CREATE TABLE os_meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE os_databases("
+    "  oid INTEGER PRIMARY KEY, name BLOB NOT NULL, folded BLOB NOT NULL UNIQUE, type INTEGER NOT NULL,"
+    "  sort_count INTEGER NOT NULL,"
+    "  s0_prop INTEGER, s0_flags INTEGER, s1_prop INTEGER, s1_flags INTEGER,"
+    "  s2_prop INTEGER, s2_flags INTEGER, s3_prop INTEGER, s3_flags INTEGER,"
+    "  records INTEGER NOT NULL DEFAULT 0, size INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE os_records("
+    "  oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, tie INTEGER NOT NULL,"
+    "  r0 INTEGER, k0, r1 INTEGER, k1, r2 INTEGER, k2, r3 INTEGER, k3,"
+    "  props BLOB NOT NULL);"
+    "CREATE INDEX os_records_s0 ON os_records(db, r0, k0, tie);"
+    "CREATE INDEX os_records_s1 ON os_records(db, r1, k1, tie) WHERE r1 IS NOT NULL;"
+    "CREATE INDEX os_records_s2 ON os_records(db, r2, k2, tie) WHERE r2 IS NOT NULL;"
+    "CREATE INDEX os_records_s3 ON os_records(db, r3, k3, tie) WHERE r3 IS NOT NULL;"
+    "CREATE TABLE os_blocks("
+    "  db INTEGER NOT NULL, slot INTEGER NOT NULL, r INTEGER NOT NULL, k NOT NULL, tie INTEGER NOT NULL,"
+    "  count INTEGER NOT NULL, PRIMARY KEY(db, slot, r, k, tie)) WITHOUT ROWID;"
+    "CREATE TABLE os_changes("
+    "  seq INTEGER PRIMARY KEY AUTOINCREMENT, oid INTEGER NOT NULL, db INTEGER NOT NULL, kind INTEGER NOT NULL);"
+    "CREATE TABLE os_handles("
+    "  id INTEGER PRIMARY KEY, pid INTEGER NOT NULL, started INTEGER NOT NULL, db INTEGER NOT NULL,"
+    "  hwnd INTEGER NOT NULL);"
+    "CREATE INDEX os_handles_db ON os_handles(db);";
+
+constexpr std::int64_t kFirstOid = 0x00010001;
+
+// os_sort_rank(props, propid, flags) and os_sort_key(props, propid, flags):
+// a record's index columns for a sort order, computed inside SQLite when
+// every record of a database is keyed anew. A NULL propid (an unused slot)
+// gives NULL.
+bool SpecFromArgs(sqlite3_value** argv, SortSpec* spec) {
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return false;
+  spec->propid = static_cast<CEPROPID>(sqlite3_value_int64(argv[1]));
+  spec->flags = static_cast<DWORD>(sqlite3_value_int64(argv[2]));
+  return true;
+}
+
+bool RecordKey(sqlite3_context* ctx, sqlite3_value** argv, SortKey* key) {
+  SortSpec spec;
+  if (!SpecFromArgs(argv, &spec)) {
+    sqlite3_result_null(ctx);
+    return false;
+  }
+  std::vector<PropView> props;
+  const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(argv[0]));
+  const int size = sqlite3_value_bytes(argv[0]);
+  if (!ParseRecord(bytes, static_cast<std::size_t>(size), &props)) {
+    sqlite3_result_error(ctx, "corrupt record", -1);
+    return false;
+  }
+  *key = KeyOfRecord(spec, props);
+  return true;
+}
+
+void SortRankFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  SortKey key;
+  if (RecordKey(ctx, argv, &key)) sqlite3_result_int64(ctx, key.rank);
+}
+
+void SortKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  SortKey key;
+  if (!RecordKey(ctx, argv, &key)) return;
+  if (key.is_blob) sqlite3_result_blob(ctx, key.bytes.data(), static_cast<int>(key.bytes.size()), SQLITE_TRANSIENT);
+  else sqlite3_result_int64(ctx, key.number);
+}
+
+bool TableExists(sqlite::Database& db, const char* name) {
+  sqlite::Statement st(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  st.Bind(1, std::string_view(name));
+  return st.Step() == SQLITE_ROW;
+}
+
+}  // namespace
+
+std::string NameBytes(std::u16string_view name) {
+  std::string out;
+  for (char16_t c : name) {
+    out.push_back(char(c & 0xFF));
+    out.push_back(char(c >> 8));
+  }
+  return out;
+}
+
+std::string FoldedNameBytes(std::u16string_view name) {
+  std::u16string folded(name);
+  CharUpperInPlace(folded);
+  return NameBytes(folded);
+}
+
+std::u16string NameFromBytes(const void* data, int size) {
+  std::u16string out;
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  for (int i = 0; i + 1 < size; i += 2) out.push_back(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
+  return out;
+}
+
+std::uint64_t NowTicks() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  FILETIME ft;
+  return SystemTimeToFileTime(&now, &ft) ? FileTimeToTicks(ft) : 0;
+}
+
+SortKey KeyFromColumns(const sqlite::Statement& st, int rank_column, int key_column, const SortSpec& spec) {
+  SortKey key;
+  key.rank = st.Int(rank_column);
+  if (KeyIsBytes(spec) && key.rank == PresentRank(spec)) {
+    key.is_blob = true;
+    const int n = st.BlobSize(key_column);
+    if (n > 0) key.bytes.assign(static_cast<const char*>(st.BlobData(key_column)), static_cast<std::size_t>(n));
+  } else {
+    key.number = st.Int(key_column);
+  }
+  return key;
+}
+
+void BindKey(sqlite::Statement& st, int rank_index, const SortKey& key) {
+  st.Bind(rank_index, key.rank);
+  if (key.is_blob) st.BindBlob(rank_index + 1, key.bytes.data(), key.bytes.size());
+  else st.Bind(rank_index + 1, key.number);
+}
+
+DWORD Store::MapError(int sqlite_code) {
+  switch (sqlite_code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return ERROR_SUCCESS;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return ERROR_BUSY;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_IOERR: return ERROR_WRITE_FAULT;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return ERROR_ACCESS_DENIED;
+    case SQLITE_TOOBIG: return ERROR_INVALID_PARAMETER;
+    default: return ERROR_INVALID_DATA;
+  }
+}
+
+DWORD Store::LastError() const {
+  if (db_.Raw() == nullptr) return ERROR_INVALID_DATA;
+  const DWORD mapped = MapError(sqlite3_extended_errcode(db_.Raw()));
+  return mapped == ERROR_SUCCESS ? ERROR_INVALID_DATA : mapped;
+}
+
+DWORD Store::Run(sqlite::Statement& st) {
+  int rc;
+  while ((rc = st.Step()) == SQLITE_ROW) {
+  }
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : MapError(rc);
+}
+
+sqlite::Statement& Store::Stmt(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<sqlite::Statement>(db_, sql)).first;
+  return *it->second;
+}
+
+DWORD Store::Bind(const std::filesystem::path& file) {
+  Unbind();
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!db_.Open(file)) return ERROR_ACCESS_DENIED;
+  pid_ = static_cast<int>(::getpid());
+  start_time_ = ProcessStartTime(pid_);
+  RegisterFunctions();
+  if (const DWORD err = CreateSchema(); err != ERROR_SUCCESS) {
+    statements_.clear();
+    db_.Close();
+    return err;
+  }
+  generation_.Open(std::filesystem::path(file.string() + "-gen"));
+  bound_ = true;
+  return ERROR_SUCCESS;
+}
+
+void Store::Unbind() {
+  if (bound_) UnregisterProcess(*this);
+  statements_.clear();
+  generation_.Close();
+  db_.Close();
+  bound_ = false;
+}
+
+DWORD Store::EnsureBound() {
+  if (bound_) return ERROR_SUCCESS;
+  roots::EnsureDeviceRoot(roots::DeviceRoot());
+  return Bind(roots::DeviceStoreFile(roots::DeviceRoot()));
+}
+
+void Store::RegisterFunctions() {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+  sqlite3_create_function_v2(db_.Raw(), "os_sort_rank", 3, flags, nullptr, SortRankFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db_.Raw(), "os_sort_key", 3, flags, nullptr, SortKeyFunction, nullptr, nullptr, nullptr);
+}
+
+DWORD Store::CreateSchema() {
+  // Another process may be setting up the same file at this moment: the
+  // immediate transaction makes one of them wait for the other.
+  sqlite::Transaction tx(db_);
+  if (!tx.Began()) return LastError();
+  if (TableExists(db_, "os_meta")) {
+    sqlite::Statement st(db_, "SELECT value FROM os_meta WHERE name = 'schema_version'");
+    if (st.Step() != SQLITE_ROW || st.Int(0) > kSchemaVersion || st.Int(0) < 1) return ERROR_INVALID_DATA;
+    return tx.Commit() ? ERROR_SUCCESS : LastError();
+  }
+  if (db_.Exec(kSchema) != SQLITE_OK) return LastError();
+  {
+    sqlite::Statement meta(db_, "INSERT INTO os_meta(name, value) VALUES('schema_version', ?1), ('next_oid', ?2)");
+    meta.Bind(1, kSchemaVersion).Bind(2, kFirstOid);
+    if (meta.Step() != SQLITE_DONE) return LastError();
+  }
+  // A new store is a new handheld: its own databases exist from the start.
+  if (const DWORD err = SeedDevice(*this); err != ERROR_SUCCESS) return err;
+  return tx.Commit() ? ERROR_SUCCESS : LastError();
+}
+
+namespace {
+
+DWORD ReadDatabaseRow(Store& store, sqlite::Statement& st, DatabaseRow* row) {
+  const int rc = st.Step();
+  if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+  if (rc != SQLITE_ROW) return Store::MapError(rc);
+  (void)store;
+  row->oid = static_cast<CEOID>(st.Int(0));
+  row->name = NameFromBytes(st.BlobData(1), st.BlobSize(1));
+  row->type = static_cast<DWORD>(st.Int(2));
+  row->sort_count = static_cast<int>(st.Int(3));
+  if (row->sort_count < 0 || row->sort_count > CEDB_MAXSORTORDER) return ERROR_INVALID_DATA;
+  for (int i = 0; i < CEDB_MAXSORTORDER; ++i) {
+    row->sorts[i] = i < row->sort_count ? SortSpec{static_cast<CEPROPID>(st.Int(4 + 2 * i)),
+                                                   static_cast<DWORD>(st.Int(5 + 2 * i))}
+                                        : SortSpec{};
+  }
+  row->records = static_cast<std::uint64_t>(st.Int(12));
+  row->size = static_cast<std::uint64_t>(st.Int(13));
+  row->modified = static_cast<std::uint64_t>(st.Int(14));
+  return ERROR_SUCCESS;
+}
+
+constexpr const char* kDatabaseColumns =
+    "SELECT oid, name, type, sort_count, s0_prop, s0_flags, s1_prop, s1_flags, s2_prop, s2_flags, s3_prop, s3_flags,"
+    " records, size, modified FROM os_databases ";
+
+}  // namespace
+
+DWORD Store::LoadDatabase(CEOID oid, DatabaseRow* row) {
+  StatementUse st(Stmt(std::string(kDatabaseColumns) + "WHERE oid = ?1"));
+  st->Bind(1, std::int64_t{oid});
+  return ReadDatabaseRow(*this, *st, row);
+}
+
+DWORD Store::FindDatabase(std::u16string_view name, DatabaseRow* row) {
+  StatementUse st(Stmt(std::string(kDatabaseColumns) + "WHERE folded = ?1"));
+  const std::string folded = FoldedNameBytes(name);
+  st->BindBlob(1, folded.data(), folded.size());
+  return ReadDatabaseRow(*this, *st, row);
+}
+
+DWORD Store::FindRecord(CEOID oid, CEOID* database) {
+  StatementUse st(Stmt("SELECT db FROM os_records WHERE oid = ?1"));
+  st->Bind(1, std::int64_t{oid});
+  const int rc = st->Step();
+  if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+  if (rc != SQLITE_ROW) return MapError(rc);
+  *database = static_cast<CEOID>(st->Int(0));
+  return ERROR_SUCCESS;
+}
+
+DWORD Store::AllocateOid(CEOID* oid) {
+  std::int64_t next = 0;
+  {
+    StatementUse st(Stmt("SELECT value FROM os_meta WHERE name = 'next_oid'"));
+    const int rc = st->Step();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? ERROR_INVALID_DATA : MapError(rc);
+    next = st->Int(0);
+  }
+  // Identifiers are handed out in order and not reused until the 32-bit
+  // space wraps; after that, taken ones are skipped.
+  for (std::int64_t tries = 0; tries < 0x100000000LL; ++tries) {
+    if (next <= 0 || next > 0xFFFFFFFFLL) next = 1;
+    StatementUse used(Stmt("SELECT 1 FROM os_records WHERE oid = ?1 UNION ALL SELECT 1 FROM os_databases WHERE oid = ?1"));
+    used->Bind(1, next);
+    const int rc = used->Step();
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return MapError(rc);
+    ++next;
+  }
+  StatementUse save(Stmt("UPDATE os_meta SET value = ?1 WHERE name = 'next_oid'"));
+  save->Bind(1, next + 1);
+  if (const DWORD err = Run(*save); err != ERROR_SUCCESS) return err;
+  *oid = static_cast<CEOID>(next);
+  return ERROR_SUCCESS;
+}
+
+void Store::SetPageLimit(std::uint32_t pages) {
+  const std::string sql = "PRAGMA max_page_count = " + std::to_string(pages == 0 ? 1073741823u : pages);
+  db_.Exec(sql.c_str());
+}
+
+}  // namespace objectstore::internal

@@ -1,0 +1,121 @@
+// The store file: one SQLite connection per process, its schema, its
+// prepared statements and the shared change counter. Internal to the
+// object store; callers hold the API lock while they use it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/objectstore/objectstore.h"
+#include "platform/objectstore/shared_generation.h"
+#include "platform/objectstore/sort_key.h"
+#include "platform/sqlite/sqlite_db.h"
+
+namespace objectstore::internal {
+
+inline constexpr std::int64_t kSchemaVersion = 1;
+
+// One row of os_databases.
+struct DatabaseRow {
+  CEOID oid = 0;
+  std::u16string name;
+  DWORD type = 0;
+  int sort_count = 0;
+  SortSpec sorts[CEDB_MAXSORTORDER];
+  std::uint64_t records = 0;
+  std::uint64_t size = 0;
+  std::uint64_t modified = 0;  // FILETIME ticks, local time
+
+  // Index slots in use: one per sort order, or slot 0 in identifier order
+  // for a database without sort orders.
+  int SlotCount() const { return sort_count == 0 ? 1 : sort_count; }
+  SortSpec SlotSpec(int slot) const { return sort_count == 0 ? SortSpec{} : sorts[slot]; }
+};
+
+// Resets a cached statement when the use ends, which also ends the read
+// transaction an unfinished SELECT would keep open.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite::Statement& st) : st_(st) {}
+  ~StatementUse() { st_.Reset(); }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  sqlite::Statement* operator->() { return &st_; }
+  sqlite::Statement& operator*() { return st_; }
+
+ private:
+  sqlite::Statement& st_;
+};
+
+class Store {
+ public:
+  Store() = default;
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Opens the file, creating the schema (and the device's own databases)
+  // in a new file. Returns ERROR_SUCCESS or the reason it failed.
+  DWORD Bind(const std::filesystem::path& file);
+  void Unbind();
+  // Binds the device root's store.db when nothing is bound.
+  DWORD EnsureBound();
+  bool IsBound() const { return bound_; }
+
+  sqlite::Database& db() { return db_; }
+  SharedGeneration& generation() { return generation_; }
+  // A statement prepared once per connection from a fixed text.
+  sqlite::Statement& Stmt(const std::string& sql);
+
+  // The store error for a failed SQLite result code.
+  static DWORD MapError(int sqlite_code);
+  // The store error for the connection's most recent failure.
+  DWORD LastError() const;
+  // Runs a statement to its end; ERROR_SUCCESS or the mapped error.
+  DWORD Run(sqlite::Statement& st);
+
+  // Looks a database up by identifier or by name (ignoring case).
+  // ERROR_FILE_NOT_FOUND when there is none.
+  DWORD LoadDatabase(CEOID oid, DatabaseRow* row);
+  DWORD FindDatabase(std::u16string_view name, DatabaseRow* row);
+  // Whether oid names a record; *database receives its database.
+  DWORD FindRecord(CEOID oid, CEOID* database);
+
+  // In a write transaction: a fresh identifier for a database or record.
+  DWORD AllocateOid(CEOID* oid);
+
+  int pid() const { return pid_; }
+  std::int64_t start_time() const { return start_time_; }
+
+  void SetPageLimit(std::uint32_t pages);
+
+ private:
+  DWORD CreateSchema();
+  void RegisterFunctions();
+
+  sqlite::Database db_;
+  SharedGeneration generation_;
+  std::unordered_map<std::string, std::unique_ptr<sqlite::Statement>> statements_;
+  bool bound_ = false;
+  int pid_ = 0;
+  std::int64_t start_time_ = 0;
+};
+
+// Texts as stored: database names are UTF-16LE bytes, their folded form
+// upper-cased first.
+std::string NameBytes(std::u16string_view name);
+std::string FoldedNameBytes(std::u16string_view name);
+std::u16string NameFromBytes(const void* data, int size);
+
+// The local time now as FILETIME ticks.
+std::uint64_t NowTicks();
+
+// Reads a key column pair (rank, key) of a row under the spec.
+SortKey KeyFromColumns(const sqlite::Statement& st, int rank_column, int key_column, const SortSpec& spec);
+// Binds a key to parameters rank_index and rank_index + 1.
+void BindKey(sqlite::Statement& st, int rank_index, const SortKey& key);
+
+}  // namespace objectstore::internal
