@@ -72,9 +72,12 @@ struct CEDBASEINFO {
   DWORD dwNumRecords = 0;  // the record count, unsaturated
 };
 
+// Object kinds, with the handheld's numbers (the sync engine passes them on).
 inline constexpr WORD OBJTYPE_INVALID = 0;
-inline constexpr WORD OBJTYPE_DATABASE = 2;
-inline constexpr WORD OBJTYPE_RECORD = 3;
+inline constexpr WORD OBJTYPE_FILE = 1;
+inline constexpr WORD OBJTYPE_DIRECTORY = 2;
+inline constexpr WORD OBJTYPE_DATABASE = 3;
+inline constexpr WORD OBJTYPE_RECORD = 4;
 
 struct CERECORDINFO {
   CEOID oidParent = 0;  // the database that holds the record

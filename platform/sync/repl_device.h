@@ -7,6 +7,7 @@
 #include "platform/base/filetime.h"
 #include "platform/com/unknown.h"
 #include "platform/objectstore/cedb_types.h"
+#include "platform/objectstore/objectstore.h"
 
 // Result codes of the object handler.
 inline constexpr HRESULT RWRN_LAST_PACKET = 0x00140001;
@@ -21,25 +22,11 @@ inline constexpr UINT ONF_CHANGED = 0x0010;
 inline constexpr UINT ONF_DELETED = 0x0020;
 inline constexpr UINT ONF_CLEAR_CHANGE = 0x0040;
 
-// Object kinds (CEOIDINFO::wObjType).
-inline constexpr WORD OBJTYPE_INVALID = 0;
-inline constexpr WORD OBJTYPE_FILE = 1;
-inline constexpr WORD OBJTYPE_DIRECTORY = 2;
-inline constexpr WORD OBJTYPE_DATABASE = 3;
-inline constexpr WORD OBJTYPE_RECORD = 4;
-
 // Status codes of ReportStatus.
 inline constexpr UINT RSC_BEGIN_SYNC = 1;
 inline constexpr UINT RSC_END_SYNC = 2;
 
 inline constexpr int MAX_OBJTYPE_NAME = 100;
-
-// What the store says of one object: its kind and, for a record, the
-// database that holds it.
-struct CEOIDINFO {
-  WORD wObjType = OBJTYPE_INVALID;
-  CEOID oidParent = 0;
-};
 
 // One change in the object store, as the engine asks the provider about it.
 struct OBJNOTIFY {
@@ -48,7 +35,7 @@ struct OBJNOTIFY {
   UINT uFlags = 0;
   UINT uPartnerBit = 0;
   CEOID oidObject = 0;
-  CEOIDINFO oidInfo;
+  CEOIDINFO oidInfo;  // kind and, for a record, infRecord.oidParent
   UINT cOidChg = 0;  // set by the provider: 1 when the object is changed for the partner
   UINT cOidDel = 0;  // set by the provider: 1 when the object counts as deleted
   CEOID* poid = nullptr;  // the provider points it at the identifier(s) concerned
