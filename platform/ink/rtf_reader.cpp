@@ -1,0 +1,518 @@
+#include "platform/ink/rtf_reader.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/codepage.h"
+#include "platform/ink/ink_codec.h"
+#include "platform/ink/plain_text.h"
+#include "platform/ink/rtf_lexer_internal.h"
+
+namespace ink {
+namespace {
+
+using rtf::Lexer;
+using rtf::Token;
+
+constexpr std::size_t kMaxGroupDepth = 128;
+constexpr UINT kStreamCodePage = 1252;
+constexpr int kMaxUnicodeSkip = 255;
+
+// Where the text of a group goes.
+enum class Dest {
+  kBody,         // the document's text
+  kSkip,         // nothing: tables, pictures, fields' codes, unknown ignorable groups
+  kColourTable,  // \colortbl entries
+  kInk,          // hex digits of one of our ink objects
+};
+
+struct Group {
+  Dest dest = Dest::kBody;
+  Dest upr_dest = Dest::kSkip;  // where a \ud group inside \upr sends its text
+  CharFormat format;
+  bool hidden = false;
+  int unicode_skip = 1;     // \ucN: fallback characters after each \uN
+  bool ignorable = false;   // \* seen; the next control word names the destination
+  bool starts_ink = false;  // this group is an ink object
+};
+
+enum class Action {
+  kSkipDest,
+  kChar,
+  kParagraph,
+  kLineBreak,
+  kTab,
+  kBold,
+  kItalic,
+  kUnderline,
+  kUnderlineNone,
+  kFontSize,
+  kColour,
+  kPlain,
+  kHidden,
+  kUnicode,
+  kUnicodeSkip,
+  kAnsiCodePage,
+  kColourTable,
+  kRed,
+  kGreen,
+  kBlue,
+  kInk,
+  kUpr,
+  kUd,
+};
+
+struct WordAction {
+  Action action;
+  char16_t ch = 0;
+};
+
+const std::unordered_map<std::string_view, WordAction>& Words() {
+  static const auto* words = new std::unordered_map<std::string_view, WordAction>{
+      // Destinations whose text is not the document's text.
+      {"fonttbl", {Action::kSkipDest}}, {"filetbl", {Action::kSkipDest}}, {"stylesheet", {Action::kSkipDest}},
+      {"listtable", {Action::kSkipDest}}, {"listoverridetable", {Action::kSkipDest}},
+      {"revtbl", {Action::kSkipDest}}, {"rsidtbl", {Action::kSkipDest}}, {"info", {Action::kSkipDest}},
+      {"pict", {Action::kSkipDest}}, {"object", {Action::kSkipDest}}, {"objdata", {Action::kSkipDest}},
+      {"header", {Action::kSkipDest}}, {"headerl", {Action::kSkipDest}}, {"headerr", {Action::kSkipDest}},
+      {"headerf", {Action::kSkipDest}}, {"footer", {Action::kSkipDest}}, {"footerl", {Action::kSkipDest}},
+      {"footerr", {Action::kSkipDest}}, {"footerf", {Action::kSkipDest}}, {"footnote", {Action::kSkipDest}},
+      {"annotation", {Action::kSkipDest}}, {"atnid", {Action::kSkipDest}}, {"atnauthor", {Action::kSkipDest}},
+      {"fldinst", {Action::kSkipDest}}, {"xe", {Action::kSkipDest}}, {"tc", {Action::kSkipDest}},
+      {"txe", {Action::kSkipDest}}, {"rxe", {Action::kSkipDest}}, {"bkmkstart", {Action::kSkipDest}},
+      {"bkmkend", {Action::kSkipDest}}, {"pn", {Action::kSkipDest}}, {"pntxta", {Action::kSkipDest}},
+      {"pntxtb", {Action::kSkipDest}}, {"shp", {Action::kSkipDest}}, {"shpinst", {Action::kSkipDest}},
+      {"shppict", {Action::kSkipDest}}, {"nonshppict", {Action::kSkipDest}}, {"template", {Action::kSkipDest}},
+      {"docvar", {Action::kSkipDest}}, {"generator", {Action::kSkipDest}}, {"themedata", {Action::kSkipDest}},
+      {"colorschememapping", {Action::kSkipDest}}, {"latentstyles", {Action::kSkipDest}},
+      {"datastore", {Action::kSkipDest}}, {"xmlnstbl", {Action::kSkipDest}}, {"mmathPr", {Action::kSkipDest}},
+      {"private", {Action::kSkipDest}}, {"ftnsep", {Action::kSkipDest}}, {"ftnsepc", {Action::kSkipDest}},
+      {"ftncn", {Action::kSkipDest}}, {"aftnsep", {Action::kSkipDest}}, {"aftnsepc", {Action::kSkipDest}},
+      {"aftncn", {Action::kSkipDest}}, {"background", {Action::kSkipDest}}, {"pgdsctbl", {Action::kSkipDest}},
+      // Special characters.
+      {"emdash", {Action::kChar, 0x2014}}, {"endash", {Action::kChar, 0x2013}},
+      {"emspace", {Action::kChar, 0x2003}}, {"enspace", {Action::kChar, 0x2002}},
+      {"qmspace", {Action::kChar, 0x2005}}, {"bullet", {Action::kChar, 0x2022}},
+      {"lquote", {Action::kChar, 0x2018}}, {"rquote", {Action::kChar, 0x2019}},
+      {"ldblquote", {Action::kChar, 0x201C}}, {"rdblquote", {Action::kChar, 0x201D}},
+      {"zwj", {Action::kChar, 0x200D}}, {"zwnj", {Action::kChar, 0x200C}},
+      {"ltrmark", {Action::kChar, 0x200E}}, {"rtlmark", {Action::kChar, 0x200F}},
+      // Breaks. Table cells read as tabs, rows and sections as paragraphs.
+      {"par", {Action::kParagraph}}, {"sect", {Action::kParagraph}}, {"page", {Action::kParagraph}},
+      {"row", {Action::kParagraph}}, {"nestrow", {Action::kParagraph}}, {"line", {Action::kLineBreak}},
+      {"tab", {Action::kTab}}, {"cell", {Action::kTab}}, {"nestcell", {Action::kTab}},
+      // Character formatting the note keeps.
+      {"b", {Action::kBold}}, {"i", {Action::kItalic}}, {"ul", {Action::kUnderline}},
+      {"uld", {Action::kUnderline}}, {"uldash", {Action::kUnderline}}, {"uldashd", {Action::kUnderline}},
+      {"uldashdd", {Action::kUnderline}}, {"uldb", {Action::kUnderline}}, {"ulth", {Action::kUnderline}},
+      {"ulw", {Action::kUnderline}}, {"ulwave", {Action::kUnderline}}, {"ulhwave", {Action::kUnderline}},
+      {"ululdbwave", {Action::kUnderline}}, {"ulldash", {Action::kUnderline}}, {"ulthd", {Action::kUnderline}},
+      {"ulthdash", {Action::kUnderline}}, {"ulnone", {Action::kUnderlineNone}}, {"fs", {Action::kFontSize}},
+      {"cf", {Action::kColour}}, {"plain", {Action::kPlain}}, {"v", {Action::kHidden}},
+      // Encoding.
+      {"u", {Action::kUnicode}}, {"uc", {Action::kUnicodeSkip}}, {"ansicpg", {Action::kAnsiCodePage}},
+      {"upr", {Action::kUpr}}, {"ud", {Action::kUd}},
+      // Tables the reader uses, and our ink.
+      {"colortbl", {Action::kColourTable}}, {"red", {Action::kRed}}, {"green", {Action::kGreen}},
+      {"blue", {Action::kBlue}}, {"orvanink", {Action::kInk}},
+  };
+  return *words;
+}
+
+bool IsSupportedCodePage(std::int32_t code_page) {
+  if (code_page <= 0) return false;  // 0 would mean the machine's code page
+  WCHAR out = 0;
+  return MultiByteToWideChar(static_cast<UINT>(code_page), 0, "A", 1, &out, 1) == 1;
+}
+
+int HexDigit(std::uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool LooksLikeRtf(std::string_view bytes) {
+  const std::size_t start = bytes.find_first_not_of(" \t\r\n");
+  return start != std::string_view::npos && bytes.substr(start, 5) == "{\\rtf";
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : lexer_(bytes) {}
+
+  RichText Run(RtfReadInfo& info);
+
+ private:
+  Group& Top() { return groups_.back(); }
+  bool InText() { return overflow_ == 0 && Top().dest == Dest::kBody && !Top().hidden; }
+
+  void PushGroup();
+  void PopGroup();
+  void OnWord(const Token& token);
+  void OnSymbol(char symbol);
+  void OnByte(std::uint8_t byte, bool from_hex);
+  void EmitChar(char16_t c);
+  void FlushBytes();
+  void FlushText();
+  void StartInk();
+  void FinishInk();
+  COLORREF ColourAt(std::int32_t index) const;
+
+  Lexer lexer_;
+  RtfReadInfo* info_ = nullptr;
+  std::vector<Group> groups_;
+  std::size_t overflow_ = 0;  // groups opened past kMaxGroupDepth; their content is skipped
+  int fallback_left_ = 0;     // characters still to skip after a \uN
+  UINT code_page_ = kStreamCodePage;
+
+  std::string pending_bytes_;  // text bytes not yet decoded (several may form one character)
+  std::u16string pending_text_;
+  CharFormat pending_format_;
+  RichText out_;
+
+  std::vector<COLORREF> colours_;
+  int red_ = 0, green_ = 0, blue_ = 0;
+  bool colour_set_ = false;
+
+  std::vector<std::uint8_t> ink_bytes_;
+  int ink_high_nibble_ = -1;
+  bool ink_valid_ = false;
+};
+
+RichText Reader::Run(RtfReadInfo& info) {
+  info_ = &info;
+  info.was_rtf = true;
+  for (;;) {
+    const Token token = lexer_.Next();
+    if (token.kind != Token::Kind::kText && token.kind != Token::Kind::kHexByte) FlushBytes();
+    if (token.kind == Token::Kind::kEnd) break;
+    if (token.kind == Token::Kind::kGroupStart) {
+      fallback_left_ = 0;
+      PushGroup();
+      continue;
+    }
+    if (token.kind == Token::Kind::kGroupEnd) {
+      fallback_left_ = 0;
+      PopGroup();
+      if (groups_.empty()) {
+        info.complete = true;
+        break;
+      }
+      continue;
+    }
+    if (groups_.empty() || overflow_ > 0) continue;
+    if (fallback_left_ > 0) {
+      --fallback_left_;
+      continue;
+    }
+    if (Top().ignorable && token.kind != Token::Kind::kControlWord) {
+      Top().ignorable = false;
+      Top().dest = Dest::kSkip;
+    }
+    switch (token.kind) {
+      case Token::Kind::kControlWord:
+        OnWord(token);
+        break;
+      case Token::Kind::kControlSymbol:
+        OnSymbol(token.symbol);
+        break;
+      case Token::Kind::kText:
+        OnByte(token.byte, false);
+        break;
+      case Token::Kind::kHexByte:
+        OnByte(token.byte, true);
+        break;
+      default:  // \bin data: only pictures and objects carry it
+        if (Top().dest == Dest::kInk) ink_valid_ = false;
+        break;
+    }
+  }
+  // Input cut short: close what is open, keeping what was read.
+  overflow_ = 0;
+  while (!groups_.empty()) PopGroup();
+  FlushText();
+  if (out_.Length() > 0 && out_.CharAt(out_.Length() - 1) == kParagraphMark) out_.Erase(out_.Length() - 1, 1);
+  return std::move(out_);
+}
+
+void Reader::PushGroup() {
+  if (groups_.empty()) {
+    groups_.push_back(Group{});
+    return;
+  }
+  if (overflow_ > 0 || groups_.size() >= kMaxGroupDepth) {
+    ++overflow_;
+    return;
+  }
+  Group child = Top();
+  child.ignorable = false;
+  child.starts_ink = false;
+  if (child.dest == Dest::kInk) {  // ink data holds no groups
+    ink_valid_ = false;
+    child.dest = Dest::kSkip;
+  }
+  groups_.push_back(child);
+}
+
+void Reader::PopGroup() {
+  if (overflow_ > 0) {
+    --overflow_;
+    return;
+  }
+  if (groups_.empty()) return;
+  const bool ink = Top().starts_ink;
+  groups_.pop_back();
+  if (ink) FinishInk();
+}
+
+void Reader::OnWord(const Token& token) {
+  Group& group = Top();
+  if (group.dest == Dest::kInk) {
+    ink_valid_ = false;
+    return;
+  }
+  const auto found = Words().find(token.word);
+  if (group.ignorable) {
+    group.ignorable = false;
+    if (found != Words().end() && found->second.action == Action::kInk) {
+      StartInk();
+    } else if (found != Words().end() && found->second.action == Action::kUd) {
+      group.dest = group.upr_dest;
+    } else {
+      group.dest = Dest::kSkip;
+    }
+    return;
+  }
+  if (found == Words().end()) return;  // unknown words change nothing
+  const bool on = !token.has_param || token.param != 0;
+  switch (found->second.action) {
+    case Action::kSkipDest:
+      group.dest = Dest::kSkip;
+      break;
+    case Action::kChar:
+      EmitChar(found->second.ch);
+      break;
+    case Action::kParagraph:
+      EmitChar(kParagraphMark);
+      break;
+    case Action::kLineBreak:
+      EmitChar(kLineBreak);
+      break;
+    case Action::kTab:
+      EmitChar(kTab);
+      break;
+    case Action::kBold:
+      group.format.bold = on;
+      break;
+    case Action::kItalic:
+      group.format.italic = on;
+      break;
+    case Action::kUnderline:
+      group.format.underline = on;
+      break;
+    case Action::kUnderlineNone:
+      group.format.underline = false;
+      break;
+    case Action::kFontSize:
+      group.format.size = ClampFontSize(token.has_param ? token.param : 0);
+      break;
+    case Action::kColour:
+      group.format.colour = ColourAt(token.has_param ? token.param : 0);
+      break;
+    case Action::kPlain:
+      group.format = CharFormat{};
+      group.hidden = false;
+      break;
+    case Action::kHidden:
+      group.hidden = on;
+      break;
+    case Action::kUnicode:
+      if (token.has_param) {
+        std::int64_t value = token.param;
+        if (value < 0) value += 0x10000;
+        if (value >= 0 && value <= 0xFFFF) EmitChar(static_cast<char16_t>(value));
+        fallback_left_ = group.unicode_skip;
+      }
+      break;
+    case Action::kUnicodeSkip:
+      if (token.has_param) group.unicode_skip = std::clamp<int>(token.param, 0, kMaxUnicodeSkip);
+      break;
+    case Action::kAnsiCodePage:
+      if (token.has_param && IsSupportedCodePage(token.param)) code_page_ = static_cast<UINT>(token.param);
+      break;
+    case Action::kColourTable:
+      group.dest = Dest::kColourTable;
+      colours_.clear();
+      red_ = green_ = blue_ = 0;
+      colour_set_ = false;
+      break;
+    case Action::kRed:
+    case Action::kGreen:
+    case Action::kBlue:
+      if (group.dest == Dest::kColourTable) {
+        const int value = std::clamp<int>(token.has_param ? token.param : 0, 0, 255);
+        (found->second.action == Action::kRed ? red_ : found->second.action == Action::kGreen ? green_ : blue_) =
+            value;
+        colour_set_ = true;
+      }
+      break;
+    case Action::kInk:
+      StartInk();
+      break;
+    case Action::kUpr:
+      group.upr_dest = group.dest;
+      group.dest = Dest::kSkip;
+      break;
+    case Action::kUd:
+      group.dest = group.upr_dest;
+      break;
+  }
+}
+
+void Reader::OnSymbol(char symbol) {
+  Group& group = Top();
+  if (group.dest == Dest::kInk) {
+    ink_valid_ = false;
+    return;
+  }
+  switch (symbol) {
+    case '*':
+      group.ignorable = true;
+      break;
+    case '\\':
+    case '{':
+    case '}':
+      EmitChar(static_cast<char16_t>(symbol));
+      break;
+    case '~':
+      EmitChar(0x00A0);
+      break;
+    case '-':
+      EmitChar(0x00AD);
+      break;
+    case '_':
+      EmitChar(0x2011);
+      break;
+    case '\t':
+      EmitChar(kTab);
+      break;
+    case '\r':
+    case '\n':
+      EmitChar(kParagraphMark);
+      break;
+    default:  // formula, index and other symbols carry no text
+      break;
+  }
+}
+
+void Reader::OnByte(std::uint8_t byte, bool from_hex) {
+  switch (Top().dest) {
+    case Dest::kBody:
+      if (!InText()) return;
+      if (!from_hex && byte < 0x20) {
+        if (byte == '\t') EmitChar(kTab);
+        return;
+      }
+      pending_bytes_.push_back(static_cast<char>(byte));
+      break;
+    case Dest::kColourTable:
+      if (!from_hex && byte == ';') {
+        colours_.push_back(colour_set_ ? RGB(static_cast<BYTE>(red_), static_cast<BYTE>(green_),
+                                             static_cast<BYTE>(blue_))
+                                       : kAutoColour);
+        red_ = green_ = blue_ = 0;
+        colour_set_ = false;
+      }
+      break;
+    case Dest::kInk: {
+      const int digit = from_hex ? -1 : HexDigit(byte);
+      if (digit < 0) {
+        if (from_hex || (byte != ' ' && byte != '\t')) ink_valid_ = false;
+      } else if (ink_high_nibble_ < 0) {
+        ink_high_nibble_ = digit;
+      } else {
+        ink_bytes_.push_back(static_cast<std::uint8_t>(ink_high_nibble_ * 16 + digit));
+        ink_high_nibble_ = -1;
+      }
+      break;
+    }
+    case Dest::kSkip:
+      break;
+  }
+}
+
+void Reader::EmitChar(char16_t c) {
+  FlushBytes();
+  if (!InText()) return;
+  if (!pending_text_.empty() && pending_format_ != Top().format) FlushText();
+  pending_format_ = Top().format;
+  pending_text_.push_back(c);
+}
+
+// Decodes the bytes collected since the last control word in the document's
+// code page; they were all read in the current group and format.
+void Reader::FlushBytes() {
+  if (pending_bytes_.empty()) return;
+  const std::u16string text = AnsiToWide(pending_bytes_, code_page_);
+  pending_bytes_.clear();
+  if (groups_.empty()) return;
+  if (!pending_text_.empty() && pending_format_ != Top().format) FlushText();
+  pending_format_ = Top().format;
+  pending_text_ += text;
+}
+
+void Reader::FlushText() {
+  if (pending_text_.empty()) return;
+  out_.AppendText(pending_text_, pending_format_);
+  pending_text_.clear();
+}
+
+void Reader::StartInk() {
+  Group& group = Top();
+  if (group.dest != Dest::kBody || group.hidden) {
+    group.dest = Dest::kSkip;
+    return;
+  }
+  group.dest = Dest::kInk;
+  group.starts_ink = true;
+  ink_bytes_.clear();
+  ink_high_nibble_ = -1;
+  ink_valid_ = true;
+}
+
+void Reader::FinishInk() {
+  std::optional<InkObject> object;
+  if (ink_valid_ && ink_high_nibble_ < 0) object = DecodeInk(ink_bytes_);
+  ink_bytes_.clear();
+  if (!object) {
+    ++info_->ink_rejected;
+    return;
+  }
+  FlushText();
+  out_.AppendInk(std::move(*object));
+  ++info_->ink_objects;
+}
+
+COLORREF Reader::ColourAt(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= colours_.size()) return kAutoColour;
+  return colours_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+RichText ReadRtf(std::string_view bytes, RtfReadInfo* info) {
+  RtfReadInfo local;
+  RtfReadInfo& result = info != nullptr ? *info : local;
+  result = RtfReadInfo{};
+  if (!LooksLikeRtf(bytes)) {
+    result.complete = true;
+    return FromPlainText(AnsiToWide(bytes, kStreamCodePage));
+  }
+  return Reader(bytes.substr(bytes.find('{'))).Run(result);
+}
+
+}  // namespace ink
