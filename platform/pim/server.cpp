@@ -1,0 +1,118 @@
+// The library as an in-process server: its class object, registered with
+// the process when the library loads, its exported entry points, and its
+// registration in the registry.
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+#include "platform/base/codepage.h"
+#include "platform/base/module_path.h"
+#include "platform/com/activation.h"
+#include "platform/pim/application.h"
+#include "platform/pim/com_object.h"
+#include "platform/pim/pim_registration.h"
+#include "platform/registry/registry.h"
+
+namespace pim::internal {
+namespace {
+
+std::atomic<long> g_live_objects{0};
+std::atomic<long> g_server_locks{0};
+
+// Lives as long as the library; its reference count only counts.
+class ApplicationClassFactory final : public IClassFactory {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+      *object = static_cast<IClassFactory*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override { return --refs_; }
+
+  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    return MakeApplication(iid, object);
+  }
+  HRESULT LockServer(BOOL lock) override {
+    AddServerLock(lock ? 1 : -1);
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+ApplicationClassFactory& TheFactory() {
+  static ApplicationClassFactory factory;
+  return factory;
+}
+
+DWORD g_registration_cookie = 0;
+
+__attribute__((constructor)) void RegisterClassObjectOnLoad() {
+  CoRegisterClassObject(CLSID_Application, &TheFactory(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                        &g_registration_cookie);
+}
+
+__attribute__((destructor)) void RevokeClassObjectOnUnload() {
+  if (g_registration_cookie != 0) CoRevokeClassObject(g_registration_cookie);
+  g_registration_cookie = 0;
+}
+
+}  // namespace
+
+void CountObject(long delta) { g_live_objects += delta; }
+long LiveObjectCount() { return g_live_objects.load(); }
+long ServerLockCount() { return g_server_locks.load(); }
+void AddServerLock(long delta) { g_server_locks += delta; }
+
+}  // namespace pim::internal
+
+namespace pim {
+
+std::filesystem::path LibraryPath() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&DllGetClassObject), &info) == 0 || info.dli_fname == nullptr) {
+    return modules::ResolveLibrary(u"orvan_pim");
+  }
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(info.dli_fname, ec);
+  return ec ? std::filesystem::path() : path;
+}
+
+bool RegisterInDeviceRegistry() {
+  const std::filesystem::path library = LibraryPath();
+  if (library.empty()) return false;
+  const std::u16string key_path = u"CLSID\\" + Utf8ToWide(GuidToString(CLSID_Application)) + u"\\InprocServer32";
+  HKEY key = 0;
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key_path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  const std::u16string value = Utf8ToWide(library.string());
+  const LONG rc = RegSetValueExW(key, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                 static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR)));
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS;
+}
+
+}  // namespace pim
+
+extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (clsid != CLSID_Application) return CLASS_E_CLASSNOTAVAILABLE;
+  return pim::internal::TheFactory().QueryInterface(iid, object);
+}
+
+extern "C" HRESULT DllCanUnloadNow() {
+  return pim::internal::LiveObjectCount() == 0 && pim::internal::ServerLockCount() <= 0 ? S_OK : S_FALSE;
+}

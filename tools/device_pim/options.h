@@ -1,0 +1,26 @@
+// Command-line options of one subcommand: "--name value", "--name=value"
+// and bare flags, with positional arguments kept in order.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class Options {
+ public:
+  // Fails (false, message in *error) on an option not in `valued` or
+  // `flags`, or a valued option without its value.
+  bool Parse(const std::vector<std::string>& args, const std::set<std::string>& valued,
+             const std::set<std::string>& flags, std::string* error);
+
+  std::optional<std::string> Value(const std::string& name) const;
+  bool Flag(const std::string& name) const { return flags_.count(name) != 0; }
+  const std::vector<std::string>& positional() const { return positional_; }
+
+ private:
+  std::map<std::string, std::string> values_;
+  std::set<std::string> flags_;
+  std::vector<std::string> positional_;
+};
