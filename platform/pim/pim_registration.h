@@ -14,6 +14,14 @@
 
 namespace pim {
 
+// Makes sure this process's class object of CLSID_Application is
+// registered; does nothing when it is. The library registers it when it
+// loads, but a linker that drops libraries a program never calls into
+// (--as-needed) leaves the library out of a program that only uses its
+// interfaces: such a program calls this once at start. S_OK, or the
+// failure of CoRegisterClassObject.
+HRESULT RegisterClassObject();
+
 // Writes HKEY_CLASSES_ROOT\CLSID\{CLSID_Application}\InprocServer32, default
 // value = the path of this library, into the process's registry (the device
 // registry unless the process bound another file). Writing it again changes

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/base/codepage.h"
 #include "platform/base/module_path.h"
@@ -56,14 +57,20 @@ ApplicationClassFactory& TheFactory() {
   return factory;
 }
 
-DWORD g_registration_cookie = 0;
+std::mutex g_registration_mutex;
+DWORD g_registration_cookie = 0;  // 0 while not registered
 
-__attribute__((constructor)) void RegisterClassObjectOnLoad() {
-  CoRegisterClassObject(CLSID_Application, &TheFactory(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                        &g_registration_cookie);
+HRESULT RegisterOnce() {
+  std::lock_guard lock(g_registration_mutex);
+  if (g_registration_cookie != 0) return S_OK;
+  return CoRegisterClassObject(CLSID_Application, &TheFactory(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                               &g_registration_cookie);
 }
 
+__attribute__((constructor)) void RegisterClassObjectOnLoad() { RegisterOnce(); }
+
 __attribute__((destructor)) void RevokeClassObjectOnUnload() {
+  std::lock_guard lock(g_registration_mutex);
   if (g_registration_cookie != 0) CoRevokeClassObject(g_registration_cookie);
   g_registration_cookie = 0;
 }
@@ -78,6 +85,8 @@ void AddServerLock(long delta) { g_server_locks += delta; }
 }  // namespace pim::internal
 
 namespace pim {
+
+HRESULT RegisterClassObject() { return internal::RegisterOnce(); }
 
 std::filesystem::path LibraryPath() {
   Dl_info info{};

@@ -31,6 +31,9 @@ class PimActivationTest : public ::testing::Test {
 };
 
 TEST_F(PimActivationTest, CoCreateInstanceGivesTheApplicationForItsInterfaceOnly) {
+  // Registered when the library loaded; asking again changes nothing.
+  EXPECT_EQ(pim::RegisterClassObject(), S_OK);
+  EXPECT_EQ(pim::RegisterClassObject(), S_OK);
   ComPtr<IPOutlookApp> app;
   ASSERT_EQ(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp, app.OutVoid()), S_OK);
   ASSERT_TRUE(app);
