@@ -1,6 +1,5 @@
 #include "platform/ink/rtf_writer.h"
 
-#include <array>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
