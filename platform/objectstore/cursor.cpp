@@ -1,6 +1,7 @@
 #include "platform/objectstore/cursor.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/objectstore/objectstore.h"
 
@@ -10,6 +11,8 @@ namespace {
 constexpr std::int64_t kFirstFill = 32;
 constexpr std::int64_t kMaxKeyFill = 4096;
 constexpr std::int64_t kMaxDataFill = 256;
+// Walking fills at least this long bring identifiers alone.
+constexpr std::int64_t kKeylessFill = 128;
 constexpr std::int64_t kDataBatch = 64;
 // Records up to this size come with a fill; larger ones are read alone.
 constexpr std::int64_t kInlineRecordBytes = 16384;
@@ -47,17 +50,20 @@ Cursor::Cursor(Store& store, const DatabaseRow& db, int slot)
       fill_size_(kFirstFill) {}
 
 bool Cursor::WindowValid() const {
-  return !window_.empty() && window_generation_ == store_.generation().Current();
+  return window_fetched_ && !window_.empty() && window_generation_ == store_.generation().Current();
 }
 
 DWORD Cursor::Fetch(bool ascending, Op op, const SortKey* key, std::int64_t tie, std::int64_t limit,
-                    std::int64_t offset, bool with_data, std::vector<Entry>* out) {
+                    std::int64_t offset, Columns columns, std::vector<Entry>* out) {
   out->clear();
   const std::string r = Col("r"), k = Col("k");
-  std::string sql = "SELECT oid, " + r + ", " + k;
-  if (with_data)
-    sql += ", length(props), CASE WHEN length(props) <= " + std::to_string(kInlineRecordBytes) + " THEN props END";
-  sql += " FROM os_records WHERE db = ?1 AND " + r + " IS NOT NULL";
+  std::string sql = "SELECT oid";
+  if (columns != Columns::kIdentifiers) sql += ", " + r + ", " + k;
+  if (columns == Columns::kKeysAndData)
+    sql += ", CASE WHEN length(props) <= " + std::to_string(kInlineRecordBytes) + " THEN props END";
+  sql += " FROM os_records WHERE db = ?1";
+  // Slots past the first are indexed only where set.
+  if (slot_ > 0) sql += " AND " + r + " IS NOT NULL";
   static const char* const kOps[] = {"", " > ", " >= ", " < ", " <= "};
   if (op != Op::kNone) sql += " AND (" + r + ", " + k + ", tie)" + kOps[static_cast<int>(op)] + "(?2, ?3, ?4)";
   const char* dir = ascending ? "" : " DESC";
@@ -72,26 +78,41 @@ DWORD Cursor::Fetch(bool ascending, Op op, const SortKey* key, std::int64_t tie,
   out->reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, kMaxKeyFill)));
   int rc;
   while ((rc = st->Step()) == SQLITE_ROW) {
-    Entry e;
+    Entry& e = out->emplace_back();
     e.oid = static_cast<CEOID>(st->Int(0));
+    if (columns == Columns::kIdentifiers) continue;
     e.key = KeyFromColumns(*st, 1, 2, spec_);
-    if (with_data) {
-      if (st->IsNull(4)) {
+    e.has_key = true;
+    if (columns == Columns::kKeysAndData) {
+      if (st->IsNull(3)) {
         e.data_state = Data::kLarge;
       } else {
         e.data_state = Data::kCached;
-        const int n = st->BlobSize(4);
-        if (n > 0) e.data.assign(static_cast<const char*>(st->BlobData(4)), static_cast<std::size_t>(n));
+        const int n = st->BlobSize(3);
+        if (n > 0) e.data.assign(static_cast<const char*>(st->BlobData(3)), static_cast<std::size_t>(n));
       }
     }
-    out->push_back(std::move(e));
   }
   return rc == SQLITE_DONE ? ERROR_SUCCESS : Store::MapError(rc);
 }
 
-DWORD Cursor::FetchBeside(bool forward, std::int64_t limit, bool with_data, std::vector<Entry>* out) {
+DWORD Cursor::FetchBeside(const SlotEntry& at, bool forward, std::int64_t limit, Columns columns,
+                          std::vector<Entry>* out) {
   const bool ascending = forward != descending_;
-  return Fetch(ascending, ascending ? Op::kGreater : Op::kLess, &Current().key, Current().oid, limit, 0, with_data, out);
+  return Fetch(ascending, ascending ? Op::kGreater : Op::kLess, &at.key, at.tie, limit, 0, columns, out);
+}
+
+DWORD Cursor::ResolveKey(std::size_t i) {
+  Entry& e = window_[i];
+  if (e.has_key) return ERROR_SUCCESS;
+  StatementUse st(store_.Stmt("SELECT " + Col("r") + ", " + Col("k") + " FROM os_records WHERE oid = ?1 AND db = ?2"));
+  st->Bind(1, std::int64_t{e.oid}).Bind(2, std::int64_t{database_});
+  const int rc = st->Step();
+  if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
+  if (rc != SQLITE_ROW) return Store::MapError(rc);
+  e.key = KeyFromColumns(*st, 0, 1, spec_);
+  e.has_key = true;
+  return ERROR_SUCCESS;
 }
 
 DWORD Cursor::RecordCount(std::int64_t* total) {
@@ -111,9 +132,11 @@ DWORD Cursor::Position(std::int64_t* index) {
   }
   const std::uint64_t generation = store_.generation().Current();
   ReadSnapshot snapshot(store_);
+  if (const DWORD err = ResolveKey(pos_); err != ERROR_SUCCESS) return err;
   std::int64_t ascending = 0, total = 0;
   RankBlocks blocks(store_, database_, slot_, spec_);
-  if (const DWORD err = blocks.PositionOf(CurrentSlotEntry(), &ascending); err != ERROR_SUCCESS) return err;
+  if (const DWORD err = blocks.PositionOf(SlotEntry{Current().key, Current().oid}, &ascending); err != ERROR_SUCCESS)
+    return err;
   if (const DWORD err = RecordCount(&total); err != ERROR_SUCCESS) return err;
   *index = descending_ ? total - 1 - ascending : ascending;
   // The window was fetched under the same counter value: it may learn
@@ -123,12 +146,14 @@ DWORD Cursor::Position(std::int64_t* index) {
   return ERROR_SUCCESS;
 }
 
-void Cursor::Adopt(std::vector<Entry>&& entries, std::uint64_t generation, std::size_t pos,
+void Cursor::Adopt(std::vector<Entry>& entries, std::uint64_t generation, std::size_t pos,
                    std::optional<std::int64_t> first_index, bool reaches_start, bool reaches_end) {
-  window_ = std::move(entries);
+  window_.swap(entries);  // the old window's storage serves the next fetch
+  window_fetched_ = true;
   window_generation_ = generation;
   pos_ = pos;
   first_index_ = first_index;
+  anchor_.reset();
   reaches_start_ = reaches_start;
   reaches_end_ = reaches_end;
   where_ = Where::kOn;
@@ -157,6 +182,12 @@ DWORD Cursor::Report(CEOID* out, DWORD* index) {
   return ToIndex(position, index);
 }
 
+void Cursor::LeaveStart() {
+  if (where_ != Where::kAtStart) return;
+  CEOID ignored = 0;
+  if (SeekPosition(0, false, true, &ignored, nullptr) != ERROR_SUCCESS) where_ = Where::kBeforeFirst;
+}
+
 DWORD Cursor::SeekPosition(std::int64_t n, bool from_end, bool relative, CEOID* out, DWORD* index) {
   if (!from_end && n >= 0 && WindowValid() && first_index_ && n >= *first_index_ &&
       n < *first_index_ + static_cast<std::int64_t>(window_.size())) {
@@ -164,10 +195,10 @@ DWORD Cursor::SeekPosition(std::int64_t n, bool from_end, bool relative, CEOID* 
     where_ = Where::kOn;
     return Report(out, index);
   }
-  const bool with_data = NextFillWantsData();
+  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
   const std::int64_t limit = NextFillSize(false);
   const std::uint64_t generation = store_.generation().Current();
-  std::vector<Entry> entries;
+  std::vector<Entry>& entries = spare_;
   std::int64_t total = 0;
   {
     ReadSnapshot snapshot(store_);
@@ -185,17 +216,17 @@ DWORD Cursor::SeekPosition(std::int64_t n, bool from_end, bool relative, CEOID* 
     if (!descending_) {
       const SlotEntry* at = block.start ? &*block.start : nullptr;
       err = Fetch(true, at ? Op::kGreaterEqual : Op::kNone, at ? &at->key : nullptr, at ? at->tie : 0, limit,
-                  block.offset, with_data, &entries);
+                  block.offset, columns, &entries);
     } else {
       const SlotEntry* at = block.next_start ? &*block.next_start : nullptr;
       err = Fetch(false, at ? Op::kLess : Op::kNone, at ? &at->key : nullptr, at ? at->tie : 0, limit,
-                  block.count - 1 - block.offset, with_data, &entries);
+                  block.count - 1 - block.offset, columns, &entries);
     }
     if (err != ERROR_SUCCESS) return err;
   }
   if (entries.empty()) return ERROR_INVALID_DATA;  // the blocks disagree with the index
   const bool ends = n + static_cast<std::int64_t>(entries.size()) >= total;
-  Adopt(std::move(entries), generation, 0, n, n == 0, ends);
+  Adopt(entries, generation, 0, n, n == 0, ends);
   return Report(out, index);
 }
 
@@ -204,6 +235,7 @@ DWORD Cursor::SeekFromStart(std::int64_t n, CEOID* out, DWORD* index) { return S
 DWORD Cursor::SeekFromEnd(std::int64_t n, CEOID* out, DWORD* index) { return SeekPosition(n, true, false, out, index); }
 
 DWORD Cursor::Next(CEOID* out, DWORD* index) {
+  LeaveStart();
   if (where_ == Where::kBeforeFirst) return SeekPosition(0, false, true, out, index);
   if (where_ == Where::kAfterLast) return ERROR_NO_MORE_ITEMS;
   const bool valid = WindowValid();
@@ -215,23 +247,52 @@ DWORD Cursor::Next(CEOID* out, DWORD* index) {
     where_ = Where::kAfterLast;
     return ERROR_NO_MORE_ITEMS;
   }
+  if (const DWORD err = ResolveKey(pos_); err != ERROR_SUCCESS) {
+    if (err == ERROR_KEY_DELETED && anchor_) return NextAfterLostEntry(out, index);
+    return err;
+  }
   std::optional<std::int64_t> next_index;
   if (valid && first_index_) next_index = *first_index_ + static_cast<std::int64_t>(pos_) + 1;
   const bool with_data = NextFillWantsData();
   const std::int64_t limit = NextFillSize(true);
+  const Columns columns = with_data ? Columns::kKeysAndData : limit >= kKeylessFill ? Columns::kIdentifiers : Columns::kKeys;
+  const SlotEntry at{Current().key, Current().oid};
   const std::uint64_t generation = store_.generation().Current();
-  std::vector<Entry> entries;
-  if (const DWORD err = FetchBeside(true, limit, with_data, &entries); err != ERROR_SUCCESS) return err;
+  std::vector<Entry>& entries = spare_;
+  if (const DWORD err = FetchBeside(at, true, limit, columns, &entries); err != ERROR_SUCCESS) return err;
   if (entries.empty()) {
     where_ = Where::kAfterLast;
     return ERROR_NO_MORE_ITEMS;
   }
   const bool ends = static_cast<std::int64_t>(entries.size()) < limit;
-  Adopt(std::move(entries), generation, 0, next_index, false, ends);
+  Adopt(entries, generation, 0, next_index, false, ends);
+  if (columns == Columns::kIdentifiers) anchor_ = at;
+  return Report(out, index);
+}
+
+DWORD Cursor::NextAfterLostEntry(CEOID* out, DWORD* index) {
+  // The entries from the anchor up to the cursor were visited already;
+  // whatever of them still exists is passed over.
+  std::unordered_set<CEOID> visited;
+  for (std::size_t i = 0; i <= pos_; ++i) visited.insert(window_[i].oid);
+  const SlotEntry at = *anchor_;
+  const std::int64_t limit = NextFillSize(true) + static_cast<std::int64_t>(visited.size());
+  const std::uint64_t generation = store_.generation().Current();
+  std::vector<Entry>& entries = spare_;
+  if (const DWORD err = FetchBeside(at, true, limit, Columns::kKeys, &entries); err != ERROR_SUCCESS) return err;
+  const bool ends = static_cast<std::int64_t>(entries.size()) < limit;
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Entry& e) { return visited.count(e.oid) != 0; }),
+                entries.end());
+  if (entries.empty()) {
+    if (ends) where_ = Where::kAfterLast;
+    return ERROR_NO_MORE_ITEMS;
+  }
+  Adopt(entries, generation, 0, std::nullopt, false, ends);
   return Report(out, index);
 }
 
 DWORD Cursor::Previous(CEOID* out, DWORD* index) {
+  LeaveStart();
   if (where_ == Where::kAfterLast) return SeekPosition(0, true, true, out, index);
   if (where_ == Where::kBeforeFirst) return ERROR_NO_MORE_ITEMS;
   const bool valid = WindowValid();
@@ -243,13 +304,43 @@ DWORD Cursor::Previous(CEOID* out, DWORD* index) {
     where_ = Where::kBeforeFirst;
     return ERROR_NO_MORE_ITEMS;
   }
+  if (const DWORD err = ResolveKey(pos_); err != ERROR_SUCCESS) {
+    if (err != ERROR_KEY_DELETED) return err;
+    // The cursor's record is gone and its key was never known: step back to
+    // the nearest earlier entry still there, else to before the anchor.
+    for (std::size_t i = pos_; i-- > 0;) {
+      if (ResolveKey(i) == ERROR_SUCCESS) {
+        pos_ = i;
+        return Report(out, index);
+      }
+    }
+    if (!anchor_) return err;
+    // None is: the anchor (the entry before the window) is the candidate.
+    const SlotEntry anchor = *anchor_;
+    window_.assign(1, Entry());
+    window_[0].oid = anchor.tie;
+    window_[0].has_key = true;
+    window_[0].key = anchor.key;
+    pos_ = 0;
+    window_fetched_ = false;
+    anchor_.reset();
+    first_index_.reset();
+    StatementUse st(store_.Stmt("SELECT 1 FROM os_records WHERE oid = ?1 AND db = ?2"));
+    st->Bind(1, std::int64_t{anchor.tie}).Bind(2, std::int64_t{database_});
+    const int rc = st->Step();
+    if (rc == SQLITE_ROW) return Report(out, index);
+    if (rc != SQLITE_DONE) return Store::MapError(rc);
+    st->Reset();
+    return Previous(out, index);  // fetches before the anchor's key
+  }
   std::optional<std::int64_t> this_index;
   if (valid && first_index_) this_index = *first_index_ + static_cast<std::int64_t>(pos_);
-  const bool with_data = NextFillWantsData();
+  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
   const std::int64_t limit = NextFillSize(true);
+  const SlotEntry at{Current().key, Current().oid};
   const std::uint64_t generation = store_.generation().Current();
-  std::vector<Entry> entries;
-  if (const DWORD err = FetchBeside(false, limit, with_data, &entries); err != ERROR_SUCCESS) return err;
+  std::vector<Entry>& entries = spare_;
+  if (const DWORD err = FetchBeside(at, false, limit, columns, &entries); err != ERROR_SUCCESS) return err;
   if (entries.empty()) {
     where_ = Where::kBeforeFirst;
     return ERROR_NO_MORE_ITEMS;
@@ -259,13 +350,14 @@ DWORD Cursor::Previous(CEOID* out, DWORD* index) {
   const std::size_t last = entries.size() - 1;
   std::optional<std::int64_t> first_index;
   if (this_index) first_index = *this_index - static_cast<std::int64_t>(entries.size());
-  Adopt(std::move(entries), generation, last, first_index, starts, false);
+  Adopt(entries, generation, last, first_index, starts, false);
   return Report(out, index);
 }
 
 DWORD Cursor::SeekRelative(std::int64_t offset, CEOID* out, DWORD* index) {
   if (offset == 1) return Next(out, index);
   if (offset == -1) return Previous(out, index);
+  LeaveStart();
   if (offset == 0) {
     if (where_ != Where::kOn) return ERROR_NO_MORE_ITEMS;
     return Report(out, index);
@@ -292,10 +384,10 @@ DWORD Cursor::SeekOid(CEOID oid, CEOID* out, DWORD* index) {
       return Report(out, index);
     }
   }
-  const bool with_data = NextFillWantsData();
+  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
   const std::int64_t limit = NextFillSize(false);
   const std::uint64_t generation = store_.generation().Current();
-  std::vector<Entry> entries;
+  std::vector<Entry>& entries = spare_;
   {
     ReadSnapshot snapshot(store_);
     SlotEntry at;
@@ -309,13 +401,13 @@ DWORD Cursor::SeekOid(CEOID oid, CEOID* out, DWORD* index) {
       at.tie = oid;
     }
     if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &at.key, at.tie,
-                                limit, 0, with_data, &entries);
+                                limit, 0, columns, &entries);
         err != ERROR_SUCCESS)
       return err;
   }
   if (entries.empty() || entries.front().oid != oid) return ERROR_INVALID_DATA;
   const bool ends = static_cast<std::int64_t>(entries.size()) < limit;
-  Adopt(std::move(entries), generation, 0, std::nullopt, false, ends);
+  Adopt(entries, generation, 0, std::nullopt, false, ends);
   return Report(out, index);
 }
 
@@ -327,17 +419,17 @@ DWORD Cursor::SeekFirstEqual(const CEPROPVAL& value, CEOID* out, DWORD* index) {
   // The first of the equal entries in the handle's order: the lowest tie
   // walking up, the highest walking down.
   const std::int64_t tie = descending_ ? kAboveEveryTie : 0;
-  const bool with_data = NextFillWantsData();
+  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
   const std::int64_t limit = NextFillSize(false);
   const std::uint64_t generation = store_.generation().Current();
-  std::vector<Entry> entries;
+  std::vector<Entry>& entries = spare_;
   if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &wanted, tie, limit, 0,
-                              with_data, &entries);
+                              columns, &entries);
       err != ERROR_SUCCESS)
     return err;
   if (entries.empty() || !(entries.front().key == wanted)) return ERROR_NO_MORE_ITEMS;
   const bool ends = static_cast<std::int64_t>(entries.size()) < limit;
-  Adopt(std::move(entries), generation, 0, std::nullopt, false, ends);
+  Adopt(entries, generation, 0, std::nullopt, false, ends);
   return Report(out, index);
 }
 
@@ -345,24 +437,28 @@ DWORD Cursor::SeekNextEqual(const CEPROPVAL& value, CEOID* out, DWORD* index) {
   if (spec_.propid == 0 || value.propid != spec_.propid || (value.wFlags & CEDB_PROPDELETE) != 0 ||
       !IsStorableValue(value))
     return ERROR_INVALID_PARAMETER;
+  LeaveStart();
   if (where_ != Where::kOn) return ERROR_NO_MORE_ITEMS;
   const SortKey wanted = KeyOfValue(spec_, value);
   // The next record in the order is the only candidate: equal values are
   // neighbours. The cursor stays where it is when that one differs.
   if (WindowValid() && pos_ + 1 < window_.size()) {
+    if (const DWORD err = ResolveKey(pos_ + 1); err != ERROR_SUCCESS) return err;
     if (!(window_[pos_ + 1].key == wanted)) return ERROR_NO_MORE_ITEMS;
     ++pos_;
     return Report(out, index);
   }
   if (WindowValid() && reaches_end_) return ERROR_NO_MORE_ITEMS;
-  const bool with_data = NextFillWantsData();
+  if (const DWORD err = ResolveKey(pos_); err != ERROR_SUCCESS) return err;
+  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
   const std::int64_t limit = NextFillSize(true);
+  const SlotEntry at{Current().key, Current().oid};
   const std::uint64_t generation = store_.generation().Current();
-  std::vector<Entry> entries;
-  if (const DWORD err = FetchBeside(true, limit, with_data, &entries); err != ERROR_SUCCESS) return err;
+  std::vector<Entry>& entries = spare_;
+  if (const DWORD err = FetchBeside(at, true, limit, columns, &entries); err != ERROR_SUCCESS) return err;
   if (entries.empty() || !(entries.front().key == wanted)) return ERROR_NO_MORE_ITEMS;
   const bool ends = static_cast<std::int64_t>(entries.size()) < limit;
-  Adopt(std::move(entries), generation, 0, std::nullopt, false, ends);
+  Adopt(entries, generation, 0, std::nullopt, false, ends);
   return Report(out, index);
 }
 
@@ -370,12 +466,12 @@ DWORD Cursor::LoadData() {
   // Bytes for the cursor's entry and those after it in the window, in one
   // query; entries are matched by identifier.
   const std::uint64_t generation = store_.generation().Current();
-  if (generation != window_generation_) return ERROR_SUCCESS;
+  if (generation != window_generation_ || ResolveKey(pos_) != ERROR_SUCCESS) return ERROR_SUCCESS;
   const std::int64_t wanted = std::min<std::int64_t>(kDataBatch, static_cast<std::int64_t>(window_.size() - pos_));
-  std::vector<Entry> entries;
+  std::vector<Entry>& entries = spare_;
   const bool ascending = !descending_;
   if (const DWORD err = Fetch(ascending, ascending ? Op::kGreaterEqual : Op::kLessEqual, &Current().key,
-                              Current().oid, wanted, 0, true, &entries);
+                              Current().oid, wanted, 0, Columns::kKeysAndData, &entries);
       err != ERROR_SUCCESS)
     return err;
   std::size_t w = pos_;
@@ -383,6 +479,10 @@ DWORD Cursor::LoadData() {
     if (w >= window_.size() || window_[w].oid != e.oid) break;
     window_[w].data_state = e.data_state;
     window_[w].data = std::move(e.data);
+    if (!window_[w].has_key) {
+      window_[w].key = std::move(e.key);
+      window_[w].has_key = true;
+    }
     ++w;
   }
   data_mode_ = true;
@@ -390,6 +490,7 @@ DWORD Cursor::LoadData() {
 }
 
 DWORD Cursor::CurrentRecord(CEOID* oid, const std::string** bytes) {
+  LeaveStart();
   if (where_ != Where::kOn) return ERROR_NO_MORE_ITEMS;
   ++reads_since_fill_;
   *oid = Current().oid;

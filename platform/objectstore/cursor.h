@@ -7,7 +7,11 @@
 // one range query (growing with every refill while the caller keeps
 // walking), and a jump to an arbitrary position costs one walk of the rank
 // blocks plus one block. Reading records switches later fills to bring
-// their bytes too. Internal to the object store; callers hold the API lock.
+// their bytes too; long walks that only move bring identifiers alone and
+// look an entry's key up when it is needed.
+//
+// A new cursor stands on the first record. Internal to the object store;
+// callers hold the API lock.
 #pragma once
 
 #include <cstdint>
@@ -47,39 +51,48 @@ class Cursor {
   DWORD CurrentRecord(CEOID* oid, const std::string** bytes);
 
  private:
-  enum class Where { kBeforeFirst, kOn, kAfterLast };
+  enum class Where { kAtStart, kBeforeFirst, kOn, kAfterLast };
   enum class Data : std::uint8_t { kUnknown, kCached, kLarge };
   struct Entry {
     CEOID oid = 0;
-    SortKey key;
+    bool has_key = false;
     Data data_state = Data::kUnknown;
+    SortKey key;
     std::string data;
   };
+  // What a fetch brings for each entry.
+  enum class Columns { kIdentifiers, kKeys, kKeysAndData };
   // A bound on a fetch, in index order.
   enum class Op { kNone, kGreater, kGreaterEqual, kLess, kLessEqual };
 
   bool WindowValid() const;
-  const Entry& Current() const { return window_[pos_]; }
-  SlotEntry CurrentSlotEntry() const { return SlotEntry{Current().key, Current().oid}; }
-  // Entries in index order (ascending or not) from a bound.
+  Entry& Current() { return window_[pos_]; }
   // The bound is (key, tie); tie may lie above every identifier.
   DWORD Fetch(bool ascending, Op op, const SortKey* key, std::int64_t tie, std::int64_t limit, std::int64_t offset,
-              bool with_data, std::vector<Entry>* out);
-  // Entries following (forward) or preceding the cursor's entry in the
-  // handle's order, nearest first.
-  DWORD FetchBeside(bool forward, std::int64_t limit, bool with_data, std::vector<Entry>* out);
+              Columns columns, std::vector<Entry>* out);
+  // Entries following (forward) or preceding an entry with a known key in
+  // the handle's order, nearest first.
+  DWORD FetchBeside(const SlotEntry& at, bool forward, std::int64_t limit, Columns columns, std::vector<Entry>* out);
+  // Gives window_[i] its key, looked up by identifier when the fill did not
+  // bring it. ERROR_KEY_DELETED when the record is gone.
+  DWORD ResolveKey(std::size_t i);
   DWORD RecordCount(std::int64_t* total);
   DWORD Position(std::int64_t* index);
   // Takes freshly fetched entries (in handle order) as the window.
-  void Adopt(std::vector<Entry>&& entries, std::uint64_t generation, std::size_t pos,
+  void Adopt(std::vector<Entry>& entries, std::uint64_t generation, std::size_t pos,
              std::optional<std::int64_t> first_index, bool reaches_start, bool reaches_end);
   // Decides, at each fill, whether fills bring record bytes.
   bool NextFillWantsData();
   std::int64_t NextFillSize(bool growing);
   DWORD Report(CEOID* out, DWORD* index);
+  // Puts a new cursor on the first record (before it when there is none).
+  void LeaveStart();
   DWORD SeekPosition(std::int64_t n, bool from_end, bool relative, CEOID* out, DWORD* index);
   DWORD Next(CEOID* out, DWORD* index);
   DWORD Previous(CEOID* out, DWORD* index);
+  // Next after the cursor's record was deleted before its key was known:
+  // continues after the fill's anchor, passing over what was visited.
+  DWORD NextAfterLostEntry(CEOID* out, DWORD* index);
   DWORD LoadData();
   std::string Col(const char* base) const { return std::string(base) + std::to_string(slot_); }
 
@@ -90,17 +103,20 @@ class Cursor {
   SortSpec spec_;
   bool descending_;
 
-  Where where_ = Where::kBeforeFirst;
+  Where where_ = Where::kAtStart;
   std::vector<Entry> window_;  // consecutive entries in the handle's order
   std::size_t pos_ = 0;        // the cursor's entry in window_ while kOn
   std::uint64_t window_generation_ = 0;
+  bool window_fetched_ = false;  // false for a window made up to hold one entry
   std::optional<std::int64_t> first_index_;  // position of window_[0]
+  std::optional<SlotEntry> anchor_;          // the entry a keyless fill was fetched after
   bool reaches_start_ = false;               // window_[0] is the first record
   bool reaches_end_ = false;                 // window_.back() is the last record
   std::int64_t fill_size_ = 0;
   bool data_mode_ = false;
   int reads_since_fill_ = 0;
-  std::string scratch_;  // bytes of a record read outside the window
+  std::vector<Entry> spare_;  // fetches land here, then trade places with window_
+  std::string scratch_;       // bytes of a record read outside the window
 };
 
 }  // namespace objectstore::internal

@@ -183,7 +183,8 @@ DWORD Store::Bind(const std::filesystem::path& file) {
   Unbind();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!db_.Open(file)) return ERROR_ACCESS_DENIED;
+  // Every use of the connection happens under the store's own lock.
+  if (!db_.Open(file, 10000, sqlite::Database::Locking::kByOwner)) return ERROR_ACCESS_DENIED;
   pid_ = static_cast<int>(::getpid());
   start_time_ = ProcessStartTime(pid_);
   RegisterFunctions();

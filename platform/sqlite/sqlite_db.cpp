@@ -4,10 +4,10 @@ namespace sqlite {
 
 Database::~Database() { Close(); }
 
-bool Database::Open(const std::filesystem::path& file, int busy_timeout_ms) {
+bool Database::Open(const std::filesystem::path& file, int busy_timeout_ms, Locking locking) {
   Close();
-  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
+  const int threading = locking == Locking::kByOwner ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | threading, nullptr);
   if (rc != SQLITE_OK) return false;
   sqlite3_busy_timeout(db_, busy_timeout_ms);
   // WAL lets readers proceed while one process writes; synchronous=NORMAL in

@@ -24,9 +24,14 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
+  // Who keeps calls on the connection from overlapping: SQLite (any thread
+  // may call at any time), or the owner, who holds its own lock around every
+  // use (saves SQLite's mutex on each call).
+  enum class Locking { kBySqlite, kByOwner };
+
   // Opens (creating when missing) the file. Returns false on failure; the
   // reason is in LastMessage().
-  bool Open(const std::filesystem::path& file, int busy_timeout_ms = 10000);
+  bool Open(const std::filesystem::path& file, int busy_timeout_ms = 10000, Locking locking = Locking::kBySqlite);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
 

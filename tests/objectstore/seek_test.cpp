@@ -379,5 +379,51 @@ TEST_F(CursorTest, ChangedValuesReadBackThroughAnotherHandlesCursor) {
   EXPECT_EQ(Read(h_, nullptr, {kText}).at(0).text, u"changed");
 }
 
+TEST_F(CursorTest, LongWalksGoOnWhenTheRecordUnderTheCursorIsDeletedElsewhere) {
+  // Long walks fetch identifiers alone; the cursor must still find its way
+  // on when its record, whose key it never read, disappears.
+  for (int i = 10; i < 700; ++i) recs_.push_back(Add(i * 10));
+  auto walk_to = [&](const std::vector<CEOID>& order, std::size_t n) {
+    ASSERT_EQ(Seek(h_, CEDB_SEEK_BEGINNING, 0), order[0]);
+    for (std::size_t i = 1; i <= n; ++i) ASSERT_EQ(Seek(h_, CEDB_SEEK_CURRENT, 1), order[i]);
+  };
+  HANDLE other = Open(db_);
+  std::vector<CEOID> order = Walk(other);
+  walk_to(order, 400);
+  ASSERT_TRUE(CeDeleteRecord(other, order[400]));
+  ASSERT_TRUE(CeDeleteRecord(other, order[401]));
+  ASSERT_NE(Add(15, u"x", other), 0u);  // lands before the cursor: not visited now
+  EXPECT_EQ(Seek(h_, CEDB_SEEK_CURRENT, 1), order[402]);
+  EXPECT_EQ(Seek(h_, CEDB_SEEK_CURRENT, 1), order[403]);
+
+  order = Walk(other);
+  walk_to(order, 500);
+  ASSERT_TRUE(CeDeleteRecord(other, order[500]));
+  ASSERT_TRUE(CeDeleteRecord(other, order[499]));
+  EXPECT_EQ(Seek(h_, CEDB_SEEK_CURRENT, Offset(-1)), order[498]);
+  EXPECT_EQ(Seek(h_, CEDB_SEEK_CURRENT, 1), order[501]);
+  CloseHandle(other);
+}
+
+TEST_F(CursorTest, ANewHandleStandsOnTheFirstRecord) {
+  HANDLE fresh = Open(db_, kNumber);
+  CEOID got = 0;
+  Read(fresh, &got);
+  EXPECT_EQ(got, recs_[0]);
+  CloseHandle(fresh);
+  fresh = Open(db_, kNumber);
+  EXPECT_EQ(Seek(fresh, CEDB_SEEK_CURRENT, 0), recs_[0]);
+  EXPECT_EQ(Seek(fresh, CEDB_SEEK_CURRENT, 1), recs_[1]);
+  CloseHandle(fresh);
+  fresh = Open(db_, kNumber);
+  EXPECT_EQ(Seek(fresh, CEDB_SEEK_CURRENT, Offset(-1)), 0u);
+  CloseHandle(fresh);
+  HANDLE empty = Open(CreateDb(u"Empty", {}));
+  Read(empty, &got);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(GetLastError(), ERROR_NO_MORE_ITEMS);
+  CloseHandle(empty);
+}
+
 }  // namespace
 }  // namespace objectstore_test
