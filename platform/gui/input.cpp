@@ -29,6 +29,7 @@ HWND PointerTargetLocked(POINT p) {
   auto order = PaintOrderLocked();
   Window* hit = nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if ((*it)->tap_transparent) continue;
     RECT v = VisibleWindowRectLocked(**it);
     if (PtInRect(&v, p)) {
       hit = *it;
@@ -166,6 +167,7 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
       if (HandleScrollBarInput(ev, 0)) return false;
       HWND target = 0;
       HWND activate = 0;
+      HWND dismiss = 0;
       {
         Guard lock(Lock());
         if (q.capture != 0 && FindLocked(q.capture) != nullptr) {
@@ -177,10 +179,20 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
           if (ev.kind == Kind::kUp) q.button_down = false;
           return false;
         }
+        // A tap outside an open drop-down closes it and goes no further.
+        if (ev.kind == Kind::kDown && q.dropdown != 0 && FindLocked(q.dropdown) != nullptr &&
+            target != q.dropdown && !IsDescendantLocked(q.dropdown, target) && target != q.dropdown_owner &&
+            !IsDescendantLocked(q.dropdown_owner, target)) {
+          dismiss = q.dropdown_owner;
+        }
         if (ev.kind == Kind::kDown) {
           Window* top = FindLocked(TopLevelOfLocked(target));
           if (top != nullptr && !IsToolWindowLocked(*top) && top->hwnd != q.active) activate = top->hwnd;
         }
+      }
+      if (dismiss != 0) {
+        SendMessageW(dismiss, kDropDownDismissMessage, 0, 0);
+        return false;
       }
       if (activate != 0) Activate(activate, WA_CLICKACTIVE);
       if (ev.kind == Kind::kDown && HandleScrollBarInput(ev, target)) return false;

@@ -526,6 +526,22 @@ namespace {
 
 bool IsDialogIndex(const Window& w, int index) { return w.dialog != nullptr && index >= 0; }
 
+// The dialog values have one index for the 32-bit calls (DWL_*) and another
+// for the pointer-sized ones (DWLP_*): 8 is DWL_USER to the first and
+// DWLP_DLGPROC to the second.
+enum class DialogValue { kNone, kResult, kProc, kUser };
+DialogValue DialogSlot(int index, size_t size) {
+  if (index == 0) return DialogValue::kResult;
+  if (size == sizeof(LONG)) {
+    if (index == DWL_DLGPROC) return DialogValue::kProc;
+    if (index == DWL_USER) return DialogValue::kUser;
+  } else {
+    if (index == DWLP_DLGPROC) return DialogValue::kProc;
+    if (index == DWLP_USER) return DialogValue::kUser;
+  }
+  return DialogValue::kNone;
+}
+
 // Reads a pointer-sized or 32-bit value. *ok false for a bad index.
 LONG_PTR ReadValueLocked(Window& w, int index, size_t size, bool* ok) {
   *ok = true;
@@ -540,9 +556,12 @@ LONG_PTR ReadValueLocked(Window& w, int index, size_t size, bool* ok) {
     default: break;
   }
   if (IsDialogIndex(w, index)) {
-    if (index == DWLP_MSGRESULT) return w.dialog->msg_result;
-    if (index == DWL_DLGPROC || index == DWLP_DLGPROC) return reinterpret_cast<LONG_PTR>(w.dialog->proc);
-    if (index == DWL_USER || index == DWLP_USER) return w.dialog->user;
+    switch (DialogSlot(index, size)) {
+      case DialogValue::kResult: return w.dialog->msg_result;
+      case DialogValue::kProc: return reinterpret_cast<LONG_PTR>(w.dialog->proc);
+      case DialogValue::kUser: return w.dialog->user;
+      case DialogValue::kNone: break;
+    }
   }
   if (index >= 0 && static_cast<size_t>(index) + size <= w.extra.size()) {
     if (size == sizeof(LONG)) {
@@ -591,12 +610,13 @@ LONG_PTR WriteValue(HWND hwnd, int index, LONG_PTR value, size_t size) {
       case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
       case GWL_USERDATA: w->user_data = value; break;
       default:
-        if (IsDialogIndex(*w, index) &&
-            (index == DWLP_MSGRESULT || index == DWL_DLGPROC || index == DWLP_DLGPROC || index == DWL_USER ||
-             index == DWLP_USER)) {
-          if (index == DWLP_MSGRESULT) w->dialog->msg_result = value;
-          if (index == DWL_DLGPROC || index == DWLP_DLGPROC) w->dialog->proc = reinterpret_cast<DLGPROC>(value);
-          if (index == DWL_USER || index == DWLP_USER) w->dialog->user = value;
+        if (IsDialogIndex(*w, index) && DialogSlot(index, size) != DialogValue::kNone) {
+          switch (DialogSlot(index, size)) {
+            case DialogValue::kResult: w->dialog->msg_result = value; break;
+            case DialogValue::kProc: w->dialog->proc = reinterpret_cast<DLGPROC>(value); break;
+            case DialogValue::kUser: w->dialog->user = value; break;
+            case DialogValue::kNone: break;
+          }
         } else if (size == sizeof(LONG)) {
           LONG v = static_cast<LONG>(value);
           std::memcpy(w->extra.data() + index, &v, sizeof v);

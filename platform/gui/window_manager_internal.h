@@ -116,6 +116,8 @@ struct ThreadQueue {
   bool control_down = false;
   DWORD last_message_time = 0;
   int modal_depth = 0;
+  HWND dropdown = 0;        // an open drop-down list (combo box)
+  HWND dropdown_owner = 0;  // the control it belongs to
 };
 // The calling thread's queue, created on first use.
 ThreadQueue& CurrentQueue();
@@ -184,6 +186,7 @@ struct Window {
   std::map<std::u16string, HANDLE> props;
 
   bool follows_owner = false;  // shown only while its owner shows (menu bars)
+  bool tap_transparent = false;  // taps fall through to what lies below
   bool created = false;     // WM_CREATE succeeded
   bool destroying = false;  // WM_DESTROY sent
   bool sized_sent = false;
@@ -289,6 +292,8 @@ struct Hooks {
 // A private message: another process asked for this window to come to the
 // front (handled by DispatchMessageW).
 inline constexpr UINT kBusForegroundMessage = 0x0398;
+// Sent to the owner of an open drop-down when a tap lands elsewhere.
+inline constexpr UINT kDropDownDismissMessage = 0x0399;
 
 Hooks& GetHooks();
 // Functions the calling thread's loop runs when it is idle and about to
