@@ -26,6 +26,18 @@ struct BaseUnits {
   int y = 12;
 };
 
+// v * numerator / denominator rounded to the nearest whole number.
+int MulDiv(int v, int numerator, int denominator) {
+  const long long p = static_cast<long long>(v) * numerator;
+  return static_cast<int>(p >= 0 ? (p + denominator / 2) / denominator : (p - denominator / 2) / denominator);
+}
+
+// Dialog units to pixels, corner by corner (so that touching items stay
+// touching).
+RECT ToPixels(const BaseUnits& u, int x, int y, int cx, int cy) {
+  return RECT{MulDiv(x, u.x, 4), MulDiv(y, u.y, 8), MulDiv(x + cx, u.x, 4), MulDiv(y + cy, u.y, 8)};
+}
+
 BaseUnits MeasureBaseUnits(HFONT font) {
   BaseUnits units;
   HDC dc = CreateCompatibleDC(0);
@@ -67,9 +79,11 @@ std::vector<HWND> DirectChildren(HWND dialog) {
   return w != nullptr ? w->children : std::vector<HWND>{};
 }
 
+// The control's own style decides, so a dialog that is not shown yet still
+// has its tab stops.
 bool IsTabStop(HWND hwnd) {
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-  return (style & WS_TABSTOP) != 0 && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+  return (style & WS_TABSTOP) != 0 && (style & WS_VISIBLE) != 0 && (style & WS_DISABLED) == 0;
 }
 
 HWND FirstTabItem(HWND dialog) {
@@ -154,7 +168,7 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM init) {
   HFONT font = CreateDialogFont(t);
   const BaseUnits units = MeasureBaseUnits(font);
-  RECT r{t.x * units.x / 4, t.y * units.y / 8, (t.x + t.cx) * units.x / 4, (t.y + t.cy) * units.y / 8};
+  RECT r = ToPixels(units, t.x, t.y, t.cx, t.cy);
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
   if ((t.style & DS_CENTER) != 0) {
@@ -181,12 +195,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
   }
   SendMessageW(dialog, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
   for (const auto& item : t.items) {
-    const int x = item.x * units.x / 4;
-    const int y = item.y * units.y / 8;
-    const int cx = item.cx * units.x / 4;
-    const int cy = item.cy * units.y / 8;
-    HWND control = CreateWindowExW(item.ex_style, item.class_name.c_str(), item.text.c_str(), item.style | WS_CHILD, x,
-                                   y, cx, cy, dialog, static_cast<HMENU>(item.id), instance, nullptr);
+    const RECT p = ToPixels(units, item.x, item.y, item.cx, item.cy);
+    HWND control = CreateWindowExW(item.ex_style, item.class_name.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                                   p.left, p.top, p.right - p.left, p.bottom - p.top, dialog,
+                                   static_cast<HMENU>(item.id), instance, nullptr);
     if (control == 0) continue;
     SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
     if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && EqualsNoCase(item.class_name, WC_BUTTON)) {
@@ -195,8 +207,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
   }
   HWND first = FirstTabItem(dialog);
   if (SendMessageW(dialog, WM_INITDIALOG, static_cast<WPARAM>(first), init) != 0 && IsWindow(dialog)) {
-    if (first != 0) {
+    // TRUE: the control the dialog manager chose takes the focus.
+    if (first != 0 && IsWindow(first)) {
       if (DialogState* s = StateOf(dialog)) s->last_focus = first;
+      SetFocus(first);
     }
   }
   return IsWindow(dialog) ? dialog : 0;
@@ -524,10 +538,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
     font = w->dialog->font;
   }
   const BaseUnits units = MeasureBaseUnits(font);
-  rect->left = rect->left * units.x / 4;
-  rect->right = rect->right * units.x / 4;
-  rect->top = rect->top * units.y / 8;
-  rect->bottom = rect->bottom * units.y / 8;
+  *rect = ToPixels(units, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
   return TRUE;
 }
 

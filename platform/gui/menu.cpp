@@ -416,6 +416,8 @@ bool HitTest(Tracker& t, POINT screen, size_t* level, int* index) {
 void Choose(Tracker& t, size_t level, int index) {
   const MenuItem& it = t.levels[level].items[static_cast<size_t>(index)];
   if ((it.flags & MF_POPUP) != 0) {
+    // Already opened when the item was pressed.
+    if (t.levels.size() > level + 1 && t.levels[level + 1].menu == it.submenu) return;
     OpenSubmenu(t, level, index);
     return;
   }

@@ -194,7 +194,9 @@ void TrackDropDown(HWND hwnd, Bar& bar, int index, HMENU menu) {
   MapWindowPoints(hwnd, 0, reinterpret_cast<POINT*>(&button), 2);
   TPMPARAMS params;
   params.rcExclude = button;
-  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, button.left, button.top, bar.owner, &params);
+  RECT bar_rect;
+  GetWindowRect(hwnd, &bar_rect);
+  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, button.left, bar_rect.top, bar.owner, &params);
   if (IsWindow(hwnd)) {
     bar.pressed = -1;
     InvalidateRect(hwnd, nullptr, FALSE);
