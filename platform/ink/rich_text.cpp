@@ -107,6 +107,7 @@ RichText RichText::Slice(std::size_t pos, std::size_t length) const {
   length = std::min(length, length_ - pos);
   std::size_t start = 0;
   for (const Piece& piece : pieces_) {
+    if (start >= pos + length) break;
     const std::size_t end = start + piece.Length();
     if (end > pos && start < pos + length) {
       const std::size_t from = std::max(pos, start) - start;
@@ -139,22 +140,51 @@ std::size_t RichText::SplitAt(std::size_t pos) {
 
 void RichText::Insert(std::size_t pos, const RichText& other) {
   if (other.IsEmpty()) return;
-  const std::size_t at = SplitAt(std::min(pos, length_));
+  pos = std::min(pos, length_);
+  // Typing: text in the format of the run it lands in (or ends) goes into that run.
+  if (other.pieces_.size() == 1 && !other.pieces_[0].IsInk()) {
+    std::size_t start = 0;
+    for (Piece& piece : pieces_) {
+      const std::size_t end = start + piece.Length();
+      if (pos <= end && !piece.IsInk() && piece.format == other.pieces_[0].format) {
+        piece.text.insert(pos - start, other.pieces_[0].text);
+        length_ += other.length_;
+        return;
+      }
+      if (end > pos) break;
+      start = end;
+    }
+  }
+  const std::size_t at = SplitAt(pos);
   pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(at), other.pieces_.begin(), other.pieces_.end());
   length_ += other.length_;
-  Normalize();
+  JoinAround(at, at + other.pieces_.size());
 }
 
 void RichText::Erase(std::size_t pos, std::size_t length) {
   pos = std::min(pos, length_);
   length = std::min(length, length_ - pos);
   if (length == 0) return;
+  // Deleting inside one run that keeps some of its text changes only that run.
+  std::size_t start = 0;
+  for (Piece& piece : pieces_) {
+    const std::size_t end = start + piece.Length();
+    if (pos < end) {
+      if (!piece.IsInk() && pos + length <= end && length < piece.Length()) {
+        piece.text.erase(pos - start, length);
+        length_ -= length;
+        return;
+      }
+      break;
+    }
+    start = end;
+  }
   const std::size_t first = SplitAt(pos);
   const std::size_t last = SplitAt(pos + length);
   pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
                 pieces_.begin() + static_cast<std::ptrdiff_t>(last));
   length_ -= length;
-  Normalize();
+  JoinAround(first, first);
 }
 
 RichText RichText::WithFormat(unsigned mask, const CharFormat& format) const {
@@ -193,6 +223,24 @@ std::vector<ParagraphView> RichText::Paragraphs() const {
     start += piece.Length();
   }
   return out;
+}
+
+void RichText::JoinAround(std::size_t first, std::size_t last) {
+  // Only the changed pieces and their two neighbours can be empty or joinable.
+  const std::size_t begin = first > 0 ? first - 1 : 0;
+  const std::size_t end = std::min(last + 1, pieces_.size());
+  std::size_t out = begin;
+  for (std::size_t i = begin; i < end; ++i) {
+    Piece& piece = pieces_[i];
+    if (piece.text.empty()) continue;
+    if (out > begin && !piece.IsInk() && !pieces_[out - 1].IsInk() && pieces_[out - 1].format == piece.format) {
+      pieces_[out - 1].text += piece.text;
+      continue;
+    }
+    if (out != i) pieces_[out] = std::move(piece);
+    ++out;
+  }
+  pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(out), pieces_.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 void RichText::Normalize() {

@@ -91,8 +91,10 @@ class RichText {
   // Makes a piece boundary at `pos` and returns the index of the piece that
   // starts there (pieces_.size() at the end).
   std::size_t SplitAt(std::size_t pos);
-  // Joins neighbouring text pieces of one format and drops empty pieces.
+  // Joins neighbouring text pieces of one format and drops empty pieces:
+  // everywhere, or only among pieces [first, last) and their neighbours.
   void Normalize();
+  void JoinAround(std::size_t first, std::size_t last);
 
   std::vector<Piece> pieces_;
   std::size_t length_ = 0;

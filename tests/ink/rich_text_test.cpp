@@ -55,6 +55,30 @@ TEST(RichTextTest, InsertEraseAndSliceKeepRunsJoined) {
   EXPECT_EQ(text.Text(), u"hello worldBIG ");
 }
 
+TEST(RichTextTest, InsertAtARunBoundaryJoinsTheRunOfTheSameFormat) {
+  RichText text;
+  text.AppendText(u"ab", Bold());
+  text.AppendText(u"cd", {});
+  RichText plain;
+  plain.AppendText(u"X", {});
+  RichText bold;
+  bold.AppendText(u"Y", Bold());
+  text.Insert(2, plain);
+  text.Insert(2, bold);
+  ASSERT_EQ(text.Pieces().size(), 2u);
+  EXPECT_EQ(text.Pieces()[0].text, u"abY");
+  EXPECT_EQ(text.Pieces()[1].text, u"Xcd");
+  text.Erase(1, 1);  // inside one run
+  text.Erase(2, 2);  // across the two runs
+  ASSERT_EQ(text.Pieces().size(), 2u);
+  EXPECT_EQ(text.Pieces()[0].text, u"aY");
+  EXPECT_EQ(text.Pieces()[1].text, u"d");
+  EXPECT_EQ(text.Length(), 3u);
+  text.Erase(0, 2);  // a whole run
+  ASSERT_EQ(text.Pieces().size(), 1u);
+  EXPECT_FALSE(text.Pieces()[0].format.bold);
+}
+
 TEST(RichTextTest, InkTakesOnePositionAndIsComparedByValue) {
   RichText a;
   a.AppendText(u"ab", {});
