@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -196,7 +198,16 @@ TEST_F(BusTest, RegistrationsOfADeadProcessAreIgnoredAndCleaned) {
   EXPECT_EQ(FindWindowW(u"PeerClass", nullptr), 0u);
   EXPECT_FALSE(IsWindow(stale));
   EXPECT_FALSE(PostMessageW(stale, WM_USER, 0, 0));
-  EXPECT_FALSE(std::filesystem::exists(registration));
+  // The dead slot's registration is gone (this process may have taken the
+  // slot over and written its own).
+  if (std::filesystem::exists(registration)) {
+    std::ifstream in(registration);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08x", stale);
+    EXPECT_EQ(text.find(hex), std::string::npos);
+    EXPECT_NE(text.find("pid " + std::to_string(getpid())), std::string::npos);
+  }
   // A new process takes over and is found.
   Peer again(root_.path());
   const HWND fresh = ReadyHandle(again);
