@@ -264,6 +264,8 @@ void BM_Walk_Floor(benchmark::State& state) {
   sqlite3_finalize(st);
 }
 
+// Subject and back, over and over: after the first time both orders come
+// back from their index slots.
 void BM_SortChange_Store(benchmark::State& state) {
   DbJournal& journal = Fixture::Get().journal;
   const SORTORDERSPEC by_subject{kPropSubject, 0};
@@ -279,6 +281,28 @@ void BM_SortChange_Floor(benchmark::State& state) {
     sqlite3_exec(db,
                  "BEGIN; DROP INDEX entries_date; CREATE INDEX entries_subject ON entries(subject, id); COMMIT;"
                  "BEGIN; DROP INDEX entries_subject; CREATE INDEX entries_date ON entries(date DESC, id DESC); COMMIT;",
+                 nullptr, nullptr, nullptr);
+  }
+}
+
+// One change to an order no index slot holds: five orders in turn, so the
+// one needed next has always given way.
+void BM_SortChangeCold_Store(benchmark::State& state) {
+  DbJournal& journal = Fixture::Get().journal;
+  const SORTORDERSPEC orders[] = {{kPropCompany, 0}, {kPropType, 0}, {kPropPriority, 0}, {kPropSensitivity, 0},
+                                  {kPropDate, CEDB_SORT_DESCENDING}};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    if (!journal.ChangeSort(&orders[next++ % std::size(orders)], 1)) state.SkipWithError("sort change");
+  }
+  // Back on the date order for the benchmarks that follow.
+  if (next % std::size(orders) != 0) journal.ChangeSort(&orders[std::size(orders) - 1], 1);
+}
+
+void BM_SortChangeCold_Floor(benchmark::State& state) {
+  sqlite3* db = Fixture::Get().floor;
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN; DROP INDEX entries_date; CREATE INDEX entries_date ON entries(date DESC, id DESC); COMMIT;",
                  nullptr, nullptr, nullptr);
   }
 }
@@ -333,6 +357,8 @@ BENCHMARK(BM_Walk_Store)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Walk_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortChange_Store)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortChange_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortChangeCold_Store)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortChangeCold_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindText_Store)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindText_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordCount_Store);

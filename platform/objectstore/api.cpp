@@ -175,13 +175,8 @@ HANDLE CeOpenDatabaseEx(CEOID* oid, LPCWSTR name, CEPROPID propid, DWORD flags, 
   if (const DWORD err = by_oid ? api.store.LoadDatabase(*oid, &row) : api.store.FindDatabase(name, &row);
       err != ERROR_SUCCESS)
     return Fail<HANDLE>(err);
-  int slot = 0;
-  if (propid != 0) {
-    slot = -1;
-    for (int i = 0; i < row.sort_count && slot < 0; ++i)
-      if (row.sorts[i].propid == propid) slot = i;
-    if (slot < 0) return Fail<HANDLE>(ERROR_INVALID_PARAMETER);
-  }
+  const int slot = row.SlotFor(propid);
+  if (slot < 0) return Fail<HANDLE>(ERROR_INVALID_PARAMETER);
   OpenHandle handle;
   handle.flags = flags;
   if (const DWORD err = RegisterHandle(api.store, row.oid, notify_window, &handle.registration); err != ERROR_SUCCESS)

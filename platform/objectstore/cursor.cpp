@@ -9,14 +9,13 @@ namespace objectstore::internal {
 namespace {
 
 constexpr std::int64_t kFirstFill = 32;
-constexpr std::int64_t kMaxKeyFill = 4096;
+constexpr std::int64_t kMaxFill = 4096;
 constexpr std::int64_t kMaxDataFill = 256;
 // Walking fills at least this long bring identifiers alone.
-constexpr std::int64_t kKeylessFill = 128;
+constexpr std::int64_t kIdentifiersFill = 128;
 constexpr std::int64_t kDataBatch = 64;
 // Records up to this size come with a fill; larger ones are read alone.
 constexpr std::int64_t kInlineRecordBytes = 16384;
-constexpr std::int64_t kAboveEveryTie = 0x100000000LL;
 
 // A read transaction, so that several queries see one state of the file.
 class ReadSnapshot {
@@ -45,73 +44,70 @@ Cursor::Cursor(Store& store, const DatabaseRow& db, int slot)
       row_(db),
       database_(db.oid),
       slot_(slot),
-      spec_(db.SlotSpec(slot)),
-      descending_(IsDescending(db.SlotSpec(slot))),
+      spec_(db.slot_spec[slot]),
+      descending_(IsDescending(db.slot_spec[slot])),
       fill_size_(kFirstFill) {}
 
 bool Cursor::WindowValid() const {
   return window_fetched_ && !window_.empty() && window_generation_ == store_.generation().Current();
 }
 
-DWORD Cursor::Fetch(bool ascending, Op op, const SortKey* key, std::int64_t tie, std::int64_t limit,
-                    std::int64_t offset, Columns columns, std::vector<Entry>* out) {
+DWORD Cursor::Fetch(bool ascending, Op op, const std::string* bound, std::int64_t limit, std::int64_t offset,
+                    Columns columns, std::vector<Entry>* out) {
   out->clear();
-  const std::string r = Col("r"), k = Col("k");
+  const std::string p = P();
   std::string sql = "SELECT oid";
-  if (columns != Columns::kIdentifiers) sql += ", " + r + ", " + k;
-  if (columns == Columns::kKeysAndData)
+  if (columns != Columns::kIdentifiers) sql += ", " + p;
+  if (columns == Columns::kPositionsAndData)
     sql += ", CASE WHEN length(props) <= " + std::to_string(kInlineRecordBytes) + " THEN props END";
   sql += " FROM os_records WHERE db = ?1";
   // Slots past the first are indexed only where set.
-  if (slot_ > 0) sql += " AND " + r + " IS NOT NULL";
+  if (slot_ > 0) sql += " AND " + p + " IS NOT NULL";
   static const char* const kOps[] = {"", " > ", " >= ", " < ", " <= "};
-  if (op != Op::kNone) sql += " AND (" + r + ", " + k + ", tie)" + kOps[static_cast<int>(op)] + "(?2, ?3, ?4)";
-  const char* dir = ascending ? "" : " DESC";
-  sql += std::string(" ORDER BY ") + r + dir + ", " + k + dir + ", tie" + dir + " LIMIT ?5 OFFSET ?6";
+  if (op != Op::kNone) sql += " AND " + p + kOps[static_cast<int>(op)] + "?2";
+  sql += " ORDER BY " + p + (ascending ? "" : " DESC") + " LIMIT ?3 OFFSET ?4";
 
   StatementUse st(store_.Stmt(sql));
-  st->Bind(1, std::int64_t{database_}).Bind(5, limit).Bind(6, offset);
-  if (op != Op::kNone) {
-    BindKey(*st, 2, *key);
-    st->Bind(4, tie);
-  }
-  out->reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, kMaxKeyFill)));
+  st->Bind(1, std::int64_t{database_}).Bind(3, limit).Bind(4, offset);
+  if (op != Op::kNone) st->BindBlob(2, bound->data(), bound->size());
+  out->reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, kMaxFill)));
   int rc;
   while ((rc = st->Step()) == SQLITE_ROW) {
     Entry& e = out->emplace_back();
     e.oid = static_cast<CEOID>(st->Int(0));
     if (columns == Columns::kIdentifiers) continue;
-    e.key = KeyFromColumns(*st, 1, 2, spec_);
-    e.has_key = true;
-    if (columns == Columns::kKeysAndData) {
-      if (st->IsNull(3)) {
+    const int n = st->BlobSize(1);
+    e.position.assign(static_cast<const char*>(st->BlobData(1)), static_cast<std::size_t>(n));
+    e.has_position = true;
+    if (columns == Columns::kPositionsAndData) {
+      if (st->IsNull(2)) {
         e.data_state = Data::kLarge;
       } else {
         e.data_state = Data::kCached;
-        const int n = st->BlobSize(3);
-        if (n > 0) e.data.assign(static_cast<const char*>(st->BlobData(3)), static_cast<std::size_t>(n));
+        const int size = st->BlobSize(2);
+        if (size > 0) e.data.assign(static_cast<const char*>(st->BlobData(2)), static_cast<std::size_t>(size));
       }
     }
   }
   return rc == SQLITE_DONE ? ERROR_SUCCESS : Store::MapError(rc);
 }
 
-DWORD Cursor::FetchBeside(const SlotEntry& at, bool forward, std::int64_t limit, Columns columns,
+DWORD Cursor::FetchBeside(const std::string& at, bool forward, std::int64_t limit, Columns columns,
                           std::vector<Entry>* out) {
   const bool ascending = forward != descending_;
-  return Fetch(ascending, ascending ? Op::kGreater : Op::kLess, &at.key, at.tie, limit, 0, columns, out);
+  return Fetch(ascending, ascending ? Op::kGreater : Op::kLess, &at, limit, 0, columns, out);
 }
 
-DWORD Cursor::ResolveKey(std::size_t i) {
+DWORD Cursor::ResolvePosition(std::size_t i) {
   Entry& e = window_[i];
-  if (e.has_key) return ERROR_SUCCESS;
-  StatementUse st(store_.Stmt("SELECT " + Col("r") + ", " + Col("k") + " FROM os_records WHERE oid = ?1 AND db = ?2"));
+  if (e.has_position) return ERROR_SUCCESS;
+  StatementUse st(store_.Stmt("SELECT " + P() + " FROM os_records WHERE oid = ?1 AND db = ?2"));
   st->Bind(1, std::int64_t{e.oid}).Bind(2, std::int64_t{database_});
   const int rc = st->Step();
   if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
   if (rc != SQLITE_ROW) return Store::MapError(rc);
-  e.key = KeyFromColumns(*st, 0, 1, spec_);
-  e.has_key = true;
+  e.position = BlobColumn(*st, 0);
+  e.has_position = true;
   return ERROR_SUCCESS;
 }
 
@@ -132,11 +128,10 @@ DWORD Cursor::Position(std::int64_t* index) {
   }
   const std::uint64_t generation = store_.generation().Current();
   ReadSnapshot snapshot(store_);
-  if (const DWORD err = ResolveKey(pos_); err != ERROR_SUCCESS) return err;
+  if (const DWORD err = ResolvePosition(pos_); err != ERROR_SUCCESS) return err;
   std::int64_t ascending = 0, total = 0;
-  RankBlocks blocks(store_, database_, slot_, spec_);
-  if (const DWORD err = blocks.PositionOf(SlotEntry{Current().key, Current().oid}, &ascending); err != ERROR_SUCCESS)
-    return err;
+  RankBlocks blocks(store_, database_, slot_);
+  if (const DWORD err = blocks.RankOf(Current().position, &ascending); err != ERROR_SUCCESS) return err;
   if (const DWORD err = RecordCount(&total); err != ERROR_SUCCESS) return err;
   *index = descending_ ? total - 1 - ascending : ascending;
   // The window was fetched under the same counter value: it may learn
@@ -161,14 +156,14 @@ void Cursor::Adopt(std::vector<Entry>& entries, std::uint64_t generation, std::s
 
 bool Cursor::NextFillWantsData() {
   // A caller that read records from the last window will read from the
-  // next one too; one that only moved wants keys alone.
+  // next one too; one that only moved wants positions alone.
   data_mode_ = reads_since_fill_ > 0;
   reads_since_fill_ = 0;
   return data_mode_;
 }
 
 std::int64_t Cursor::NextFillSize(bool growing) {
-  const std::int64_t cap = data_mode_ ? kMaxDataFill : kMaxKeyFill;
+  const std::int64_t cap = data_mode_ ? kMaxDataFill : kMaxFill;
   if (!growing) fill_size_ = kFirstFill;
   else fill_size_ = std::min(fill_size_ * 2, cap);
   return std::min(fill_size_, cap);
@@ -195,7 +190,7 @@ DWORD Cursor::SeekPosition(std::int64_t n, bool from_end, bool relative, CEOID* 
     where_ = Where::kOn;
     return Report(out, index);
   }
-  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
+  const Columns columns = NextFillWantsData() ? Columns::kPositionsAndData : Columns::kPositions;
   const std::int64_t limit = NextFillSize(false);
   const std::uint64_t generation = store_.generation().Current();
   std::vector<Entry>& entries = spare_;
@@ -209,18 +204,16 @@ DWORD Cursor::SeekPosition(std::int64_t n, bool from_end, bool relative, CEOID* 
       return ERROR_NO_MORE_ITEMS;
     }
     BlockPosition block;
-    RankBlocks blocks(store_, database_, slot_, spec_);
+    RankBlocks blocks(store_, database_, slot_);
     if (const DWORD err = blocks.Locate(descending_ ? total - 1 - n : n, total, &block); err != ERROR_SUCCESS)
       return err;
     DWORD err;
     if (!descending_) {
-      const SlotEntry* at = block.start ? &*block.start : nullptr;
-      err = Fetch(true, at ? Op::kGreaterEqual : Op::kNone, at ? &at->key : nullptr, at ? at->tie : 0, limit,
-                  block.offset, columns, &entries);
+      err = Fetch(true, Op::kGreaterEqual, &block.start, limit, block.offset, columns, &entries);
     } else {
-      const SlotEntry* at = block.next_start ? &*block.next_start : nullptr;
-      err = Fetch(false, at ? Op::kLess : Op::kNone, at ? &at->key : nullptr, at ? at->tie : 0, limit,
-                  block.count - 1 - block.offset, columns, &entries);
+      const std::string* next = block.next_start ? &*block.next_start : nullptr;
+      err = Fetch(false, next != nullptr ? Op::kLess : Op::kNone, next, limit, block.count - 1 - block.offset, columns,
+                  &entries);
     }
     if (err != ERROR_SUCCESS) return err;
   }
@@ -247,7 +240,7 @@ DWORD Cursor::Next(CEOID* out, DWORD* index) {
     where_ = Where::kAfterLast;
     return ERROR_NO_MORE_ITEMS;
   }
-  if (const DWORD err = ResolveKey(pos_); err != ERROR_SUCCESS) {
+  if (const DWORD err = ResolvePosition(pos_); err != ERROR_SUCCESS) {
     if (err == ERROR_KEY_DELETED && anchor_) return NextAfterLostEntry(out, index);
     return err;
   }
@@ -255,8 +248,10 @@ DWORD Cursor::Next(CEOID* out, DWORD* index) {
   if (valid && first_index_) next_index = *first_index_ + static_cast<std::int64_t>(pos_) + 1;
   const bool with_data = NextFillWantsData();
   const std::int64_t limit = NextFillSize(true);
-  const Columns columns = with_data ? Columns::kKeysAndData : limit >= kKeylessFill ? Columns::kIdentifiers : Columns::kKeys;
-  const SlotEntry at{Current().key, Current().oid};
+  const Columns columns = with_data                 ? Columns::kPositionsAndData
+                          : limit >= kIdentifiersFill ? Columns::kIdentifiers
+                                                      : Columns::kPositions;
+  const std::string at = Current().position;
   const std::uint64_t generation = store_.generation().Current();
   std::vector<Entry>& entries = spare_;
   if (const DWORD err = FetchBeside(at, true, limit, columns, &entries); err != ERROR_SUCCESS) return err;
@@ -275,11 +270,11 @@ DWORD Cursor::NextAfterLostEntry(CEOID* out, DWORD* index) {
   // whatever of them still exists is passed over.
   std::unordered_set<CEOID> visited;
   for (std::size_t i = 0; i <= pos_; ++i) visited.insert(window_[i].oid);
-  const SlotEntry at = *anchor_;
+  const std::string at = *anchor_;
   const std::int64_t limit = NextFillSize(true) + static_cast<std::int64_t>(visited.size());
   const std::uint64_t generation = store_.generation().Current();
   std::vector<Entry>& entries = spare_;
-  if (const DWORD err = FetchBeside(at, true, limit, Columns::kKeys, &entries); err != ERROR_SUCCESS) return err;
+  if (const DWORD err = FetchBeside(at, true, limit, Columns::kPositions, &entries); err != ERROR_SUCCESS) return err;
   const bool ends = static_cast<std::int64_t>(entries.size()) < limit;
   entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Entry& e) { return visited.count(e.oid) != 0; }),
                 entries.end());
@@ -304,40 +299,40 @@ DWORD Cursor::Previous(CEOID* out, DWORD* index) {
     where_ = Where::kBeforeFirst;
     return ERROR_NO_MORE_ITEMS;
   }
-  if (const DWORD err = ResolveKey(pos_); err != ERROR_SUCCESS) {
+  if (const DWORD err = ResolvePosition(pos_); err != ERROR_SUCCESS) {
     if (err != ERROR_KEY_DELETED) return err;
-    // The cursor's record is gone and its key was never known: step back to
-    // the nearest earlier entry still there, else to before the anchor.
+    // The cursor's record is gone and its position was never known: step
+    // back to the nearest earlier entry still there, else to the anchor.
     for (std::size_t i = pos_; i-- > 0;) {
-      if (ResolveKey(i) == ERROR_SUCCESS) {
+      if (ResolvePosition(i) == ERROR_SUCCESS) {
         pos_ = i;
         return Report(out, index);
       }
     }
     if (!anchor_) return err;
     // None is: the anchor (the entry before the window) is the candidate.
-    const SlotEntry anchor = *anchor_;
+    const std::string anchor = *anchor_;
     window_.assign(1, Entry());
-    window_[0].oid = anchor.tie;
-    window_[0].has_key = true;
-    window_[0].key = anchor.key;
+    window_[0].oid = TieOf(anchor);
+    window_[0].has_position = true;
+    window_[0].position = anchor;
     pos_ = 0;
     window_fetched_ = false;
     anchor_.reset();
     first_index_.reset();
     StatementUse st(store_.Stmt("SELECT 1 FROM os_records WHERE oid = ?1 AND db = ?2"));
-    st->Bind(1, std::int64_t{anchor.tie}).Bind(2, std::int64_t{database_});
+    st->Bind(1, std::int64_t{window_[0].oid}).Bind(2, std::int64_t{database_});
     const int rc = st->Step();
     if (rc == SQLITE_ROW) return Report(out, index);
     if (rc != SQLITE_DONE) return Store::MapError(rc);
     st->Reset();
-    return Previous(out, index);  // fetches before the anchor's key
+    return Previous(out, index);  // fetches before the anchor
   }
   std::optional<std::int64_t> this_index;
   if (valid && first_index_) this_index = *first_index_ + static_cast<std::int64_t>(pos_);
-  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
+  const Columns columns = NextFillWantsData() ? Columns::kPositionsAndData : Columns::kPositions;
   const std::int64_t limit = NextFillSize(true);
-  const SlotEntry at{Current().key, Current().oid};
+  const std::string at = Current().position;
   const std::uint64_t generation = store_.generation().Current();
   std::vector<Entry>& entries = spare_;
   if (const DWORD err = FetchBeside(at, false, limit, columns, &entries); err != ERROR_SUCCESS) return err;
@@ -384,24 +379,23 @@ DWORD Cursor::SeekOid(CEOID oid, CEOID* out, DWORD* index) {
       return Report(out, index);
     }
   }
-  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
+  const Columns columns = NextFillWantsData() ? Columns::kPositionsAndData : Columns::kPositions;
   const std::int64_t limit = NextFillSize(false);
   const std::uint64_t generation = store_.generation().Current();
   std::vector<Entry>& entries = spare_;
   {
     ReadSnapshot snapshot(store_);
-    SlotEntry at;
+    std::string at;
     {
-      StatementUse st(store_.Stmt("SELECT " + Col("r") + ", " + Col("k") + " FROM os_records WHERE oid = ?1 AND db = ?2"));
+      StatementUse st(store_.Stmt("SELECT " + P() + " FROM os_records WHERE oid = ?1 AND db = ?2"));
       st->Bind(1, std::int64_t{oid}).Bind(2, std::int64_t{database_});
       const int rc = st->Step();
       if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
       if (rc != SQLITE_ROW) return Store::MapError(rc);
-      at.key = KeyFromColumns(*st, 0, 1, spec_);
-      at.tie = oid;
+      at = BlobColumn(*st, 0);
     }
-    if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &at.key, at.tie,
-                                limit, 0, columns, &entries);
+    if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &at, limit, 0, columns,
+                                &entries);
         err != ERROR_SUCCESS)
       return err;
   }
@@ -415,19 +409,19 @@ DWORD Cursor::SeekFirstEqual(const CEPROPVAL& value, CEOID* out, DWORD* index) {
   if (spec_.propid == 0 || value.propid != spec_.propid || (value.wFlags & CEDB_PROPDELETE) != 0 ||
       !IsStorableValue(value))
     return ERROR_INVALID_PARAMETER;
-  const SortKey wanted = KeyOfValue(spec_, value);
+  const std::string wanted = ValuePrefix(spec_, value);
   // The first of the equal entries in the handle's order: the lowest tie
   // walking up, the highest walking down.
-  const std::int64_t tie = descending_ ? kAboveEveryTie : 0;
-  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
+  const std::string bound = descending_ ? LastWithPrefix(wanted) : wanted;
+  const Columns columns = NextFillWantsData() ? Columns::kPositionsAndData : Columns::kPositions;
   const std::int64_t limit = NextFillSize(false);
   const std::uint64_t generation = store_.generation().Current();
   std::vector<Entry>& entries = spare_;
-  if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &wanted, tie, limit, 0,
-                              columns, &entries);
+  if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &bound, limit, 0, columns,
+                              &entries);
       err != ERROR_SUCCESS)
     return err;
-  if (entries.empty() || !(entries.front().key == wanted)) return ERROR_NO_MORE_ITEMS;
+  if (entries.empty() || PrefixOf(entries.front().position) != wanted) return ERROR_NO_MORE_ITEMS;
   const bool ends = static_cast<std::int64_t>(entries.size()) < limit;
   Adopt(entries, generation, 0, std::nullopt, false, ends);
   return Report(out, index);
@@ -439,24 +433,24 @@ DWORD Cursor::SeekNextEqual(const CEPROPVAL& value, CEOID* out, DWORD* index) {
     return ERROR_INVALID_PARAMETER;
   LeaveStart();
   if (where_ != Where::kOn) return ERROR_NO_MORE_ITEMS;
-  const SortKey wanted = KeyOfValue(spec_, value);
+  const std::string wanted = ValuePrefix(spec_, value);
   // The next record in the order is the only candidate: equal values are
   // neighbours. The cursor stays where it is when that one differs.
   if (WindowValid() && pos_ + 1 < window_.size()) {
-    if (const DWORD err = ResolveKey(pos_ + 1); err != ERROR_SUCCESS) return err;
-    if (!(window_[pos_ + 1].key == wanted)) return ERROR_NO_MORE_ITEMS;
+    if (const DWORD err = ResolvePosition(pos_ + 1); err != ERROR_SUCCESS) return err;
+    if (PrefixOf(window_[pos_ + 1].position) != wanted) return ERROR_NO_MORE_ITEMS;
     ++pos_;
     return Report(out, index);
   }
   if (WindowValid() && reaches_end_) return ERROR_NO_MORE_ITEMS;
-  if (const DWORD err = ResolveKey(pos_); err != ERROR_SUCCESS) return err;
-  const Columns columns = NextFillWantsData() ? Columns::kKeysAndData : Columns::kKeys;
+  if (const DWORD err = ResolvePosition(pos_); err != ERROR_SUCCESS) return err;
+  const Columns columns = NextFillWantsData() ? Columns::kPositionsAndData : Columns::kPositions;
   const std::int64_t limit = NextFillSize(true);
-  const SlotEntry at{Current().key, Current().oid};
+  const std::string at = Current().position;
   const std::uint64_t generation = store_.generation().Current();
   std::vector<Entry>& entries = spare_;
   if (const DWORD err = FetchBeside(at, true, limit, columns, &entries); err != ERROR_SUCCESS) return err;
-  if (entries.empty() || !(entries.front().key == wanted)) return ERROR_NO_MORE_ITEMS;
+  if (entries.empty() || PrefixOf(entries.front().position) != wanted) return ERROR_NO_MORE_ITEMS;
   const bool ends = static_cast<std::int64_t>(entries.size()) < limit;
   Adopt(entries, generation, 0, std::nullopt, false, ends);
   return Report(out, index);
@@ -466,12 +460,13 @@ DWORD Cursor::LoadData() {
   // Bytes for the cursor's entry and those after it in the window, in one
   // query; entries are matched by identifier.
   const std::uint64_t generation = store_.generation().Current();
-  if (generation != window_generation_ || ResolveKey(pos_) != ERROR_SUCCESS) return ERROR_SUCCESS;
+  if (generation != window_generation_ || ResolvePosition(pos_) != ERROR_SUCCESS) return ERROR_SUCCESS;
   const std::int64_t wanted = std::min<std::int64_t>(kDataBatch, static_cast<std::int64_t>(window_.size() - pos_));
   std::vector<Entry>& entries = spare_;
   const bool ascending = !descending_;
-  if (const DWORD err = Fetch(ascending, ascending ? Op::kGreaterEqual : Op::kLessEqual, &Current().key,
-                              Current().oid, wanted, 0, Columns::kKeysAndData, &entries);
+  const std::string at = Current().position;
+  if (const DWORD err = Fetch(ascending, ascending ? Op::kGreaterEqual : Op::kLessEqual, &at, wanted, 0,
+                              Columns::kPositionsAndData, &entries);
       err != ERROR_SUCCESS)
     return err;
   std::size_t w = pos_;
@@ -479,9 +474,9 @@ DWORD Cursor::LoadData() {
     if (w >= window_.size() || window_[w].oid != e.oid) break;
     window_[w].data_state = e.data_state;
     window_[w].data = std::move(e.data);
-    if (!window_[w].has_key) {
-      window_[w].key = std::move(e.key);
-      window_[w].has_key = true;
+    if (!window_[w].has_position) {
+      window_[w].position = std::move(e.position);
+      window_[w].has_position = true;
     }
     ++w;
   }

@@ -55,27 +55,27 @@ class Cursor {
   enum class Data : std::uint8_t { kUnknown, kCached, kLarge };
   struct Entry {
     CEOID oid = 0;
-    bool has_key = false;
+    bool has_position = false;
     Data data_state = Data::kUnknown;
-    SortKey key;
+    std::string position;  // the record's position in the sort order
     std::string data;
   };
   // What a fetch brings for each entry.
-  enum class Columns { kIdentifiers, kKeys, kKeysAndData };
+  enum class Columns { kIdentifiers, kPositions, kPositionsAndData };
   // A bound on a fetch, in index order.
   enum class Op { kNone, kGreater, kGreaterEqual, kLess, kLessEqual };
 
   bool WindowValid() const;
   Entry& Current() { return window_[pos_]; }
-  // The bound is (key, tie); tie may lie above every identifier.
-  DWORD Fetch(bool ascending, Op op, const SortKey* key, std::int64_t tie, std::int64_t limit, std::int64_t offset,
-              Columns columns, std::vector<Entry>* out);
-  // Entries following (forward) or preceding an entry with a known key in
-  // the handle's order, nearest first.
-  DWORD FetchBeside(const SlotEntry& at, bool forward, std::int64_t limit, Columns columns, std::vector<Entry>* out);
-  // Gives window_[i] its key, looked up by identifier when the fill did not
-  // bring it. ERROR_KEY_DELETED when the record is gone.
-  DWORD ResolveKey(std::size_t i);
+  // Entries in index order from a bound on their positions.
+  DWORD Fetch(bool ascending, Op op, const std::string* bound, std::int64_t limit, std::int64_t offset, Columns columns,
+              std::vector<Entry>* out);
+  // Entries following (forward) or preceding a position in the handle's
+  // order, nearest first.
+  DWORD FetchBeside(const std::string& at, bool forward, std::int64_t limit, Columns columns, std::vector<Entry>* out);
+  // Gives window_[i] its position, looked up by identifier when the fill
+  // did not bring it. ERROR_KEY_DELETED when the record is gone.
+  DWORD ResolvePosition(std::size_t i);
   DWORD RecordCount(std::int64_t* total);
   DWORD Position(std::int64_t* index);
   // Takes freshly fetched entries (in handle order) as the window.
@@ -90,11 +90,11 @@ class Cursor {
   DWORD SeekPosition(std::int64_t n, bool from_end, bool relative, CEOID* out, DWORD* index);
   DWORD Next(CEOID* out, DWORD* index);
   DWORD Previous(CEOID* out, DWORD* index);
-  // Next after the cursor's record was deleted before its key was known:
+  // Next after the cursor's record was deleted before its position was known:
   // continues after the fill's anchor, passing over what was visited.
   DWORD NextAfterLostEntry(CEOID* out, DWORD* index);
   DWORD LoadData();
-  std::string Col(const char* base) const { return std::string(base) + std::to_string(slot_); }
+  std::string P() const { return "p" + std::to_string(slot_); }
 
   Store& store_;
   DatabaseRow row_;
@@ -109,7 +109,7 @@ class Cursor {
   std::uint64_t window_generation_ = 0;
   bool window_fetched_ = false;  // false for a window made up to hold one entry
   std::optional<std::int64_t> first_index_;  // position of window_[0]
-  std::optional<SlotEntry> anchor_;          // the entry a keyless fill was fetched after
+  std::optional<std::string> anchor_;        // the position a fill of identifiers was fetched after
   bool reaches_start_ = false;               // window_[0] is the first record
   bool reaches_end_ = false;                 // window_.back() is the last record
   std::int64_t fill_size_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/objectstore/record_writer.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/objectstore/rank_blocks.h"
@@ -8,24 +10,29 @@
 namespace objectstore::internal {
 namespace {
 
+std::vector<int> UsedSlots(const DatabaseRow& db) {
+  std::vector<int> slots;
+  for (int s = 0; s < CEDB_MAXSORTORDER; ++s)
+    if (db.slot_used[s]) slots.push_back(s);
+  return slots;
+}
+
 struct StoredRecord {
   CEOID database = 0;
-  SortKey keys[CEDB_MAXSORTORDER];
+  std::string positions[CEDB_MAXSORTORDER];
   std::string props;
 };
 
 DWORD LoadRecord(Store& store, const DatabaseRow& db, CEOID record, StoredRecord* out) {
-  StatementUse st(store.Stmt("SELECT db, r0, k0, r1, k1, r2, k2, r3, k3, props FROM os_records WHERE oid = ?1"));
+  StatementUse st(store.Stmt("SELECT db, p0, p1, p2, p3, props FROM os_records WHERE oid = ?1"));
   st->Bind(1, std::int64_t{record});
   const int rc = st->Step();
   if (rc == SQLITE_DONE) return ERROR_INVALID_PARAMETER;
   if (rc != SQLITE_ROW) return Store::MapError(rc);
   out->database = static_cast<CEOID>(st->Int(0));
   if (out->database != db.oid) return ERROR_INVALID_PARAMETER;
-  for (int slot = 0; slot < db.SlotCount(); ++slot)
-    out->keys[slot] = KeyFromColumns(*st, 1 + 2 * slot, 2 + 2 * slot, db.SlotSpec(slot));
-  const int n = st->BlobSize(9);
-  if (n > 0) out->props.assign(static_cast<const char*>(st->BlobData(9)), static_cast<std::size_t>(n));
+  for (int slot : UsedSlots(db)) out->positions[slot] = BlobColumn(*st, 1 + slot);
+  out->props = BlobColumn(*st, 5);
   return ERROR_SUCCESS;
 }
 
@@ -42,18 +49,121 @@ DWORD UpdateTotals(Store& store, CEOID database, std::int64_t record_delta, std:
   return store.Run(*st);
 }
 
-// Binds the four slots' columns from parameter `first` on (rank, key per
-// slot; NULL for slots the database does not use).
-void BindSlots(sqlite::Statement& st, int first, const DatabaseRow& db, const SortKey* keys) {
+// Binds the four slots' positions from parameter `first` on (NULL for
+// slots the database does not use).
+void BindSlots(sqlite::Statement& st, int first, const DatabaseRow& db, const std::string* positions) {
   for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot) {
-    const int index = first + 2 * slot;
-    if (slot < db.SlotCount()) {
-      BindKey(st, index, keys[slot]);
-    } else {
-      st.BindNull(index);
-      st.BindNull(index + 1);
+    if (db.slot_used[slot]) st.BindBlob(first + slot, positions[slot].data(), positions[slot].size());
+    else st.BindNull(first + slot);
+  }
+}
+
+// Chooses the index slots of new sort orders: a slot that already holds an
+// order is used again; otherwise a free slot, else the one chosen longest
+// ago that the new orders do not need. Returns the slots that must be
+// filled with positions.
+std::vector<int> AssignSlots(DatabaseRow* row, int sort_count, const SortSpec* sorts) {
+  // A database without sort orders keeps its records in identifier order.
+  const SortSpec identifier_order{};
+  const int wanted_count = sort_count == 0 ? 1 : sort_count;
+  auto wanted = [&](int i) { return sort_count == 0 ? identifier_order : sorts[i]; };
+  std::int64_t stamp = 0;
+  for (int s = 0; s < CEDB_MAXSORTORDER; ++s) stamp = std::max(stamp, row->slot_stamp[s]);
+
+  int chosen[CEDB_MAXSORTORDER] = {-1, -1, -1, -1};
+  bool taken[CEDB_MAXSORTORDER] = {};
+  for (int i = 0; i < wanted_count; ++i) {
+    for (int s = 0; s < CEDB_MAXSORTORDER && chosen[i] < 0; ++s) {
+      if (!taken[s] && row->slot_used[s] && row->slot_spec[s] == wanted(i)) {
+        chosen[i] = s;
+        taken[s] = true;
+      }
     }
   }
+  std::vector<int> fresh;
+  for (int i = 0; i < wanted_count; ++i) {
+    if (chosen[i] >= 0) continue;
+    int pick = -1;
+    for (int s = 0; s < CEDB_MAXSORTORDER && pick < 0; ++s)
+      if (!taken[s] && !row->slot_used[s]) pick = s;
+    if (pick < 0) {
+      // Every slot holds an order: the one chosen longest ago gives way.
+      for (int s = 0; s < CEDB_MAXSORTORDER; ++s)
+        if (!taken[s] && (pick < 0 || row->slot_stamp[s] < row->slot_stamp[pick])) pick = s;
+    }
+    chosen[i] = pick;
+    taken[pick] = true;
+    row->slot_used[pick] = true;
+    row->slot_spec[pick] = wanted(i);
+    fresh.push_back(pick);
+  }
+  row->sort_count = sort_count;
+  for (int i = 0; i < CEDB_MAXSORTORDER; ++i) {
+    row->sorts[i] = i < sort_count ? sorts[i] : SortSpec{};
+    row->sort_slot[i] = i < sort_count ? chosen[i] : 0;
+  }
+  for (int i = 0; i < wanted_count; ++i) row->slot_stamp[chosen[i]] = ++stamp;
+  return fresh;
+}
+
+// Writes the row's sort orders and index slots.
+DWORD SaveSortOrders(Store& store, const DatabaseRow& row) {
+  StatementUse st(store.Stmt(
+      "UPDATE os_databases SET sort_count = ?2,"
+      " s0_prop = ?3, s0_flags = ?4, s0_slot = ?5, s1_prop = ?6, s1_flags = ?7, s1_slot = ?8,"
+      " s2_prop = ?9, s2_flags = ?10, s2_slot = ?11, s3_prop = ?12, s3_flags = ?13, s3_slot = ?14,"
+      " i0_prop = ?15, i0_flags = ?16, i0_stamp = ?17, i1_prop = ?18, i1_flags = ?19, i1_stamp = ?20,"
+      " i2_prop = ?21, i2_flags = ?22, i2_stamp = ?23, i3_prop = ?24, i3_flags = ?25, i3_stamp = ?26,"
+      " modified = ?27 WHERE oid = ?1"));
+  st->Bind(1, std::int64_t{row.oid}).Bind(2, std::int64_t{row.sort_count}).Bind(27, static_cast<std::int64_t>(NowTicks()));
+  for (int i = 0; i < CEDB_MAXSORTORDER; ++i) {
+    const int p = 3 + 3 * i;
+    if (i < row.sort_count) {
+      st->Bind(p, std::int64_t{row.sorts[i].propid}).Bind(p + 1, std::int64_t{row.sorts[i].flags});
+      st->Bind(p + 2, std::int64_t{row.sort_slot[i]});
+    } else {
+      st->BindNull(p).BindNull(p + 1).BindNull(p + 2);
+    }
+  }
+  for (int s = 0; s < CEDB_MAXSORTORDER; ++s) {
+    const int p = 15 + 3 * s;
+    if (row.slot_used[s]) {
+      st->Bind(p, std::int64_t{row.slot_spec[s].propid}).Bind(p + 1, std::int64_t{row.slot_spec[s].flags});
+      st->Bind(p + 2, row.slot_stamp[s]);
+    } else {
+      st->BindNull(p).BindNull(p + 1).BindNull(p + 2);
+    }
+  }
+  return store.Run(*st);
+}
+
+// The index of a slot, as the schema creates it.
+std::string SlotIndexDdl(int slot) {
+  const std::string n = std::to_string(slot);
+  return "CREATE INDEX os_records_s" + n + " ON os_records(db, p" + n + ")" +
+         (slot > 0 ? " WHERE p" + n + " IS NOT NULL" : "");
+}
+
+// Databases from this size on are placed anew with the slot's index
+// dropped and built again in one pass, which beats updating it entry by
+// entry.
+constexpr std::uint64_t kRebuildIndexFrom = 2000;
+
+// Fills a slot with every record's position under the order it now holds,
+// and forms its rank blocks.
+DWORD PlaceAnew(Store& store, const DatabaseRow& db, int slot) {
+  const std::string n = std::to_string(slot);
+  const bool rebuild_index = db.records >= kRebuildIndexFrom;
+  if (rebuild_index && store.db().Exec(("DROP INDEX os_records_s" + n).c_str()) != SQLITE_OK) return store.LastError();
+  {
+    // Inside SQLite, record by record.
+    StatementUse st(store.Stmt("UPDATE os_records SET p" + n + " = os_sort_position(props, ?2, ?3, oid) WHERE db = ?1"));
+    st->Bind(1, std::int64_t{db.oid}).Bind(2, std::int64_t{db.slot_spec[slot].propid});
+    st->Bind(3, std::int64_t{db.slot_spec[slot].flags});
+    if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  }
+  if (rebuild_index && store.db().Exec(SlotIndexDdl(slot).c_str()) != SQLITE_OK) return store.LastError();
+  return RankBlocks(store, db.oid, slot).Rebuild();
 }
 
 }  // namespace
@@ -65,22 +175,19 @@ DWORD CreateDatabase(Store& store, std::u16string_view name, DWORD type, int sor
   if (found == ERROR_SUCCESS) return ERROR_ALREADY_EXISTS;
   if (found != ERROR_FILE_NOT_FOUND) return found;
   if (const DWORD err = store.AllocateOid(oid); err != ERROR_SUCCESS) return err;
-  StatementUse st(store.Stmt(
-      "INSERT INTO os_databases(oid, name, folded, type, sort_count, s0_prop, s0_flags, s1_prop, s1_flags,"
-      " s2_prop, s2_flags, s3_prop, s3_flags, records, size, modified)"
-      " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, 0, ?14)"));
+  DatabaseRow row;
+  row.oid = *oid;
+  row.name = std::u16string(name);
+  row.type = type;
+  row.modified = NowTicks();
+  AssignSlots(&row, sort_count, sorts);
+  StatementUse st(store.Stmt("INSERT INTO os_databases(oid, name, folded, type, sort_count) VALUES(?1, ?2, ?3, ?4, 0)"));
   const std::string name_bytes = NameBytes(name);
   const std::string folded = FoldedNameBytes(name);
   st->Bind(1, std::int64_t{*oid}).BindBlob(2, name_bytes.data(), name_bytes.size()).BindBlob(3, folded.data(), folded.size());
-  st->Bind(4, std::int64_t{type}).Bind(5, std::int64_t{sort_count}).Bind(14, static_cast<std::int64_t>(NowTicks()));
-  for (int i = 0; i < CEDB_MAXSORTORDER; ++i) {
-    if (i < sort_count) {
-      st->Bind(6 + 2 * i, std::int64_t{sorts[i].propid}).Bind(7 + 2 * i, std::int64_t{sorts[i].flags});
-    } else {
-      st->BindNull(6 + 2 * i).BindNull(7 + 2 * i);
-    }
-  }
-  return store.Run(*st);
+  st->Bind(4, std::int64_t{type});
+  if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  return SaveSortOrders(store, row);
 }
 
 DWORD WriteRecord(Store& store, const DatabaseRow& db, CEOID record, const CEPROPVAL* values, std::size_t count,
@@ -96,41 +203,41 @@ DWORD WriteRecord(Store& store, const DatabaseRow& db, CEOID record, const CEPRO
   std::vector<PropView> new_props;
   if (!ParseRecord(reinterpret_cast<const std::uint8_t*>(merged.data()), merged.size(), &new_props))
     return ERROR_INVALID_PARAMETER;
-  SortKey keys[CEDB_MAXSORTORDER];
-  for (int slot = 0; slot < db.SlotCount(); ++slot) keys[slot] = KeyOfRecord(db.SlotSpec(slot), new_props);
-
   const bool creating = record == 0;
   if (creating) {
     if (const DWORD err = store.AllocateOid(&record); err != ERROR_SUCCESS) return err;
-  } else {
+  }
+  std::string positions[CEDB_MAXSORTORDER];
+  for (int slot : UsedSlots(db))
+    positions[slot] = PositionOfRecord(db.slot_spec[slot], new_props, record);
+
+  if (!creating) {
     // Count the old entries out before the row changes.
-    for (int slot = 0; slot < db.SlotCount(); ++slot) {
-      if (old.keys[slot] == keys[slot]) continue;
-      RankBlocks blocks(store, db.oid, slot, db.SlotSpec(slot));
-      if (const DWORD err = blocks.Adjust(SlotEntry{old.keys[slot], record}, -1); err != ERROR_SUCCESS) return err;
+    for (int slot : UsedSlots(db)) {
+      if (old.positions[slot] == positions[slot]) continue;
+      RankBlocks blocks(store, db.oid, slot);
+      if (const DWORD err = blocks.Adjust(old.positions[slot], -1); err != ERROR_SUCCESS) return err;
     }
   }
 
   {
-    StatementUse st(store.Stmt(
-        creating ? "INSERT INTO os_records(oid, db, tie, r0, k0, r1, k1, r2, k2, r3, k3, props)"
-                   " VALUES(?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
-                 : "UPDATE os_records SET r0 = ?3, k0 = ?4, r1 = ?5, k1 = ?6, r2 = ?7, k2 = ?8, r3 = ?9, k3 = ?10,"
-                   " props = ?11 WHERE oid = ?1 AND db = ?2"));
+    StatementUse st(store.Stmt(creating ? "INSERT INTO os_records(oid, db, p0, p1, p2, p3, props)"
+                                          " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+                                        : "UPDATE os_records SET p0 = ?3, p1 = ?4, p2 = ?5, p3 = ?6, props = ?7"
+                                          " WHERE oid = ?1 AND db = ?2"));
     st->Bind(1, std::int64_t{record}).Bind(2, std::int64_t{db.oid});
-    BindSlots(*st, 3, db, keys);
-    st->BindBlob(11, merged.data(), merged.size());
+    BindSlots(*st, 3, db, positions);
+    st->BindBlob(7, merged.data(), merged.size());
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
 
-  for (int slot = 0; slot < db.SlotCount(); ++slot) {
-    if (!creating && old.keys[slot] == keys[slot]) continue;
-    RankBlocks blocks(store, db.oid, slot, db.SlotSpec(slot));
-    const SlotEntry entry{keys[slot], record};
-    if (const DWORD err = blocks.Adjust(entry, +1); err != ERROR_SUCCESS) return err;
-    if (const DWORD err = blocks.Rebalance(entry); err != ERROR_SUCCESS) return err;
+  for (int slot : UsedSlots(db)) {
+    if (!creating && old.positions[slot] == positions[slot]) continue;
+    RankBlocks blocks(store, db.oid, slot);
+    if (const DWORD err = blocks.Adjust(positions[slot], +1); err != ERROR_SUCCESS) return err;
+    if (const DWORD err = blocks.Rebalance(positions[slot]); err != ERROR_SUCCESS) return err;
     if (!creating) {
-      if (const DWORD err = blocks.Rebalance(SlotEntry{old.keys[slot], record}); err != ERROR_SUCCESS) return err;
+      if (const DWORD err = blocks.Rebalance(old.positions[slot]); err != ERROR_SUCCESS) return err;
     }
   }
 
@@ -145,18 +252,18 @@ DWORD WriteRecord(Store& store, const DatabaseRow& db, CEOID record, const CEPRO
 DWORD DeleteRecord(Store& store, const DatabaseRow& db, CEOID record) {
   StoredRecord old;
   if (const DWORD err = LoadRecord(store, db, record, &old); err != ERROR_SUCCESS) return err;
-  for (int slot = 0; slot < db.SlotCount(); ++slot) {
-    RankBlocks blocks(store, db.oid, slot, db.SlotSpec(slot));
-    if (const DWORD err = blocks.Adjust(SlotEntry{old.keys[slot], record}, -1); err != ERROR_SUCCESS) return err;
+  for (int slot : UsedSlots(db)) {
+    RankBlocks blocks(store, db.oid, slot);
+    if (const DWORD err = blocks.Adjust(old.positions[slot], -1); err != ERROR_SUCCESS) return err;
   }
   {
     StatementUse st(store.Stmt("DELETE FROM os_records WHERE oid = ?1"));
     st->Bind(1, std::int64_t{record});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
-  for (int slot = 0; slot < db.SlotCount(); ++slot) {
-    RankBlocks blocks(store, db.oid, slot, db.SlotSpec(slot));
-    if (const DWORD err = blocks.Rebalance(SlotEntry{old.keys[slot], record}); err != ERROR_SUCCESS) return err;
+  for (int slot : UsedSlots(db)) {
+    RankBlocks blocks(store, db.oid, slot);
+    if (const DWORD err = blocks.Rebalance(old.positions[slot]); err != ERROR_SUCCESS) return err;
   }
   if (const DWORD err = UpdateTotals(store, db.oid, -1, -static_cast<std::int64_t>(old.props.size()));
       err != ERROR_SUCCESS)
@@ -181,46 +288,10 @@ DWORD DeleteDatabase(Store& store, const DatabaseRow& db) {
 
 DWORD ReplaceSortOrders(Store& store, const DatabaseRow& db, int sort_count, const SortSpec* sorts) {
   DatabaseRow updated = db;
-  updated.sort_count = sort_count;
-  for (int i = 0; i < CEDB_MAXSORTORDER; ++i) updated.sorts[i] = i < sort_count ? sorts[i] : SortSpec{};
-  {
-    StatementUse st(store.Stmt(
-        "UPDATE os_databases SET sort_count = ?2, s0_prop = ?3, s0_flags = ?4, s1_prop = ?5, s1_flags = ?6,"
-        " s2_prop = ?7, s2_flags = ?8, s3_prop = ?9, s3_flags = ?10, modified = ?11 WHERE oid = ?1"));
-    st->Bind(1, std::int64_t{db.oid}).Bind(2, std::int64_t{sort_count}).Bind(11, static_cast<std::int64_t>(NowTicks()));
-    for (int i = 0; i < CEDB_MAXSORTORDER; ++i) {
-      if (i < sort_count) {
-        st->Bind(3 + 2 * i, std::int64_t{sorts[i].propid}).Bind(4 + 2 * i, std::int64_t{sorts[i].flags});
-      } else {
-        st->BindNull(3 + 2 * i).BindNull(4 + 2 * i);
-      }
-    }
-    if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
-  }
-  {
-    // Every record keyed anew inside SQLite; an unused slot gets NULLs.
-    StatementUse st(store.Stmt(
-        "UPDATE os_records SET"
-        " r0 = os_sort_rank(props, ?2, ?3), k0 = os_sort_key(props, ?2, ?3),"
-        " r1 = os_sort_rank(props, ?4, ?5), k1 = os_sort_key(props, ?4, ?5),"
-        " r2 = os_sort_rank(props, ?6, ?7), k2 = os_sort_key(props, ?6, ?7),"
-        " r3 = os_sort_rank(props, ?8, ?9), k3 = os_sort_key(props, ?8, ?9) WHERE db = ?1"));
-    st->Bind(1, std::int64_t{db.oid});
-    for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot) {
-      if (slot < updated.SlotCount()) {
-        const SortSpec spec = updated.SlotSpec(slot);
-        st->Bind(2 + 2 * slot, std::int64_t{spec.propid}).Bind(3 + 2 * slot, std::int64_t{spec.flags});
-      } else {
-        st->BindNull(2 + 2 * slot).BindNull(3 + 2 * slot);
-      }
-    }
-    if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
-  }
-  for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot) {
-    RankBlocks blocks(store, db.oid, slot, updated.SlotSpec(slot));
-    const DWORD err = slot < updated.SlotCount() ? blocks.Rebuild() : blocks.Drop();
-    if (err != ERROR_SUCCESS) return err;
-  }
+  const std::vector<int> fresh = AssignSlots(&updated, sort_count, sorts);
+  if (const DWORD err = SaveSortOrders(store, updated); err != ERROR_SUCCESS) return err;
+  for (int slot : fresh)
+    if (const DWORD err = PlaceAnew(store, updated, slot); err != ERROR_SUCCESS) return err;
   return ERROR_SUCCESS;
 }
 

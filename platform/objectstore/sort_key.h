@@ -1,12 +1,12 @@
-// Sort keys: how a record's sort property is turned into the values the
-// store's indexes order by (see FORMAT.md).
+// Sort positions: how a record's place in a sort order is encoded as one
+// byte string that SQLite's byte-wise blob comparison puts in the wanted
+// order (see FORMAT.md).
 //
-// Each sort order orders records by (rank, key, tie) where rank puts the
-// records that hold the property before or after those that do not, key is
-// the property's value in a form SQLite compares in the wanted order, and
-// tie is the record's identifier. A descending sort order walks the same
-// index backwards; its ranks are swapped so that records without the
-// property still come last.
+// A position is: a rank byte that puts the records holding the sort
+// property before or after those that do not; the property's value in an
+// order-preserving form; and the record identifier, which breaks ties. A
+// descending sort order walks the same index backwards; its ranks are
+// swapped so that records without the property still come last.
 #pragma once
 
 #include <cstdint>
@@ -26,32 +26,23 @@ struct SortSpec {
   bool operator==(const SortSpec&) const = default;
 };
 
-struct SortKey {
-  std::int64_t rank = 0;
-  bool is_blob = false;   // key is `bytes` (texts and blobs), else `number`
-  std::int64_t number = 0;
-  std::string bytes;
-  bool operator==(const SortKey&) const = default;
-};
-
 // Whether a caller's sort order can be kept: a known value type and no
 // flags but the three sort flags.
 bool IsValidSortSpec(CEPROPID propid, DWORD flags);
-
 bool IsDescending(const SortSpec& spec);
-std::int64_t PresentRank(const SortSpec& spec);
-std::int64_t AbsentRank(const SortSpec& spec);
 
-// The key of a stored value of the spec's property.
-SortKey KeyOfStoredValue(const SortSpec& spec, const std::uint8_t* data, std::uint32_t size);
-// The key of a record under the spec.
-SortKey KeyOfRecord(const SortSpec& spec, const std::vector<PropView>& props);
-// The key a record holding `value` has. REQUIRES: value.propid == spec.propid
-// and IsStorableValue(value).
-SortKey KeyOfValue(const SortSpec& spec, const CEPROPVAL& value);
+inline constexpr std::size_t kTieBytes = 4;
 
-// Whether a key column of this spec holds bytes when the record has the
-// property (texts and blobs).
-bool KeyIsBytes(const SortSpec& spec);
+// The position of a record under the spec.
+std::string PositionOfRecord(const SortSpec& spec, const std::vector<PropView>& props, CEOID oid);
+// The position a record holding `value` would have, without its tie: every
+// record with an equal value has a position that starts with it.
+// REQUIRES: value.propid == spec.propid and IsStorableValue(value).
+std::string ValuePrefix(const SortSpec& spec, const CEPROPVAL& value);
+// A position without its tie, and the tie alone.
+std::string_view PrefixOf(std::string_view position);
+CEOID TieOf(std::string_view position);
+// The largest position that starts with the prefix.
+std::string LastWithPrefix(std::string_view prefix);
 
 }  // namespace objectstore::internal

@@ -13,30 +13,29 @@
 namespace objectstore::internal {
 namespace {
 
-// See FORMAT.md. Index slot n orders a database's records by its n-th sort
-// order: (db, rank, key, tie), tie being the record's identifier again
-// (SQLite ranges over the rowid only as a separate term, which would make a
-// run of equal keys a scan). Slots 1 to 3 are unused by most databases and
-// only indexed where set.
+// See FORMAT.md. Index slot n orders a database's records by the sort
+// order the slot holds: (db, pN), pN being the record's position, one byte
+// string that compares in the order's sense. Slots 1 to 3 are unused by
+// most databases and only indexed where set.
 constexpr const char* kSchema =
     "CREATE TABLE os_meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
     "CREATE TABLE os_databases("
     "  oid INTEGER PRIMARY KEY, name BLOB NOT NULL, folded BLOB NOT NULL UNIQUE, type INTEGER NOT NULL,"
     "  sort_count INTEGER NOT NULL,"
-    "  s0_prop INTEGER, s0_flags INTEGER, s1_prop INTEGER, s1_flags INTEGER,"
-    "  s2_prop INTEGER, s2_flags INTEGER, s3_prop INTEGER, s3_flags INTEGER,"
+    "  s0_prop INTEGER, s0_flags INTEGER, s0_slot INTEGER, s1_prop INTEGER, s1_flags INTEGER, s1_slot INTEGER,"
+    "  s2_prop INTEGER, s2_flags INTEGER, s2_slot INTEGER, s3_prop INTEGER, s3_flags INTEGER, s3_slot INTEGER,"
+    "  i0_prop INTEGER, i0_flags INTEGER, i0_stamp INTEGER, i1_prop INTEGER, i1_flags INTEGER, i1_stamp INTEGER,"
+    "  i2_prop INTEGER, i2_flags INTEGER, i2_stamp INTEGER, i3_prop INTEGER, i3_flags INTEGER, i3_stamp INTEGER,"
     "  records INTEGER NOT NULL DEFAULT 0, size INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE os_records("
-    "  oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, tie INTEGER NOT NULL,"
-    "  r0 INTEGER, k0, r1 INTEGER, k1, r2 INTEGER, k2, r3 INTEGER, k3,"
-    "  props BLOB NOT NULL);"
-    "CREATE INDEX os_records_s0 ON os_records(db, r0, k0, tie);"
-    "CREATE INDEX os_records_s1 ON os_records(db, r1, k1, tie) WHERE r1 IS NOT NULL;"
-    "CREATE INDEX os_records_s2 ON os_records(db, r2, k2, tie) WHERE r2 IS NOT NULL;"
-    "CREATE INDEX os_records_s3 ON os_records(db, r3, k3, tie) WHERE r3 IS NOT NULL;"
+    "  oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, p0 BLOB, p1 BLOB, p2 BLOB, p3 BLOB, props BLOB NOT NULL);"
+    "CREATE INDEX os_records_s0 ON os_records(db, p0);"
+    "CREATE INDEX os_records_s1 ON os_records(db, p1) WHERE p1 IS NOT NULL;"
+    "CREATE INDEX os_records_s2 ON os_records(db, p2) WHERE p2 IS NOT NULL;"
+    "CREATE INDEX os_records_s3 ON os_records(db, p3) WHERE p3 IS NOT NULL;"
     "CREATE TABLE os_blocks("
-    "  db INTEGER NOT NULL, slot INTEGER NOT NULL, r INTEGER NOT NULL, k NOT NULL, tie INTEGER NOT NULL,"
-    "  count INTEGER NOT NULL, PRIMARY KEY(db, slot, r, k, tie)) WITHOUT ROWID;"
+    "  db INTEGER NOT NULL, slot INTEGER NOT NULL, start BLOB NOT NULL, count INTEGER NOT NULL,"
+    "  PRIMARY KEY(db, slot, start)) WITHOUT ROWID;"
     "CREATE TABLE os_changes("
     "  seq INTEGER PRIMARY KEY AUTOINCREMENT, oid INTEGER NOT NULL, db INTEGER NOT NULL, kind INTEGER NOT NULL);"
     "CREATE TABLE os_handles("
@@ -46,44 +45,24 @@ constexpr const char* kSchema =
 
 constexpr std::int64_t kFirstOid = 0x00010001;
 
-// os_sort_rank(props, propid, flags) and os_sort_key(props, propid, flags):
-// a record's index columns for a sort order, computed inside SQLite when
-// every record of a database is keyed anew. A NULL propid (an unused slot)
-// gives NULL.
-bool SpecFromArgs(sqlite3_value** argv, SortSpec* spec) {
-  if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return false;
-  spec->propid = static_cast<CEPROPID>(sqlite3_value_int64(argv[1]));
-  spec->flags = static_cast<DWORD>(sqlite3_value_int64(argv[2]));
-  return true;
-}
-
-bool RecordKey(sqlite3_context* ctx, sqlite3_value** argv, SortKey* key) {
-  SortSpec spec;
-  if (!SpecFromArgs(argv, &spec)) {
+// os_sort_position(props, propid, flags, oid): a record's position under a
+// sort order, computed inside SQLite when every record of a database is
+// placed anew. A NULL propid (an unused slot) gives NULL.
+void SortPositionFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_null(ctx);
-    return false;
+    return;
   }
+  const SortSpec spec{static_cast<CEPROPID>(sqlite3_value_int64(argv[1])), static_cast<DWORD>(sqlite3_value_int64(argv[2]))};
   std::vector<PropView> props;
   const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(argv[0]));
   const int size = sqlite3_value_bytes(argv[0]);
   if (!ParseRecord(bytes, static_cast<std::size_t>(size), &props)) {
     sqlite3_result_error(ctx, "corrupt record", -1);
-    return false;
+    return;
   }
-  *key = KeyOfRecord(spec, props);
-  return true;
-}
-
-void SortRankFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  SortKey key;
-  if (RecordKey(ctx, argv, &key)) sqlite3_result_int64(ctx, key.rank);
-}
-
-void SortKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  SortKey key;
-  if (!RecordKey(ctx, argv, &key)) return;
-  if (key.is_blob) sqlite3_result_blob(ctx, key.bytes.data(), static_cast<int>(key.bytes.size()), SQLITE_TRANSIENT);
-  else sqlite3_result_int64(ctx, key.number);
+  const std::string position = PositionOfRecord(spec, props, static_cast<CEOID>(sqlite3_value_int64(argv[3])));
+  sqlite3_result_blob(ctx, position.data(), static_cast<int>(position.size()), SQLITE_TRANSIENT);
 }
 
 bool TableExists(sqlite::Database& db, const char* name) {
@@ -123,23 +102,21 @@ std::uint64_t NowTicks() {
   return SystemTimeToFileTime(&now, &ft) ? FileTimeToTicks(ft) : 0;
 }
 
-SortKey KeyFromColumns(const sqlite::Statement& st, int rank_column, int key_column, const SortSpec& spec) {
-  SortKey key;
-  key.rank = st.Int(rank_column);
-  if (KeyIsBytes(spec) && key.rank == PresentRank(spec)) {
-    key.is_blob = true;
-    const int n = st.BlobSize(key_column);
-    if (n > 0) key.bytes.assign(static_cast<const char*>(st.BlobData(key_column)), static_cast<std::size_t>(n));
-  } else {
-    key.number = st.Int(key_column);
+int DatabaseRow::SlotFor(CEPROPID propid) const {
+  if (propid == 0) {
+    if (sort_count > 0) return sort_slot[0];
+    for (int s = 0; s < CEDB_MAXSORTORDER; ++s)
+      if (slot_used[s] && slot_spec[s].propid == 0) return s;
+    return -1;
   }
-  return key;
+  for (int i = 0; i < sort_count; ++i)
+    if (sorts[i].propid == propid) return sort_slot[i];
+  return -1;
 }
 
-void BindKey(sqlite::Statement& st, int rank_index, const SortKey& key) {
-  st.Bind(rank_index, key.rank);
-  if (key.is_blob) st.BindBlob(rank_index + 1, key.bytes.data(), key.bytes.size());
-  else st.Bind(rank_index + 1, key.number);
+std::string BlobColumn(const sqlite::Statement& st, int column) {
+  const int n = st.BlobSize(column);
+  return n > 0 ? std::string(static_cast<const char*>(st.BlobData(column)), static_cast<std::size_t>(n)) : std::string();
 }
 
 DWORD Store::MapError(int sqlite_code) {
@@ -214,8 +191,8 @@ DWORD Store::EnsureBound() {
 
 void Store::RegisterFunctions() {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
-  sqlite3_create_function_v2(db_.Raw(), "os_sort_rank", 3, flags, nullptr, SortRankFunction, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db_.Raw(), "os_sort_key", 3, flags, nullptr, SortKeyFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db_.Raw(), "os_sort_position", 4, flags, nullptr, SortPositionFunction, nullptr, nullptr,
+                             nullptr);
 }
 
 DWORD Store::CreateSchema() {
@@ -241,29 +218,39 @@ DWORD Store::CreateSchema() {
 
 namespace {
 
-DWORD ReadDatabaseRow(Store& store, sqlite::Statement& st, DatabaseRow* row) {
+DWORD ReadDatabaseRow(sqlite::Statement& st, DatabaseRow* row) {
   const int rc = st.Step();
   if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
   if (rc != SQLITE_ROW) return Store::MapError(rc);
-  (void)store;
+  *row = DatabaseRow{};
   row->oid = static_cast<CEOID>(st.Int(0));
   row->name = NameFromBytes(st.BlobData(1), st.BlobSize(1));
   row->type = static_cast<DWORD>(st.Int(2));
   row->sort_count = static_cast<int>(st.Int(3));
   if (row->sort_count < 0 || row->sort_count > CEDB_MAXSORTORDER) return ERROR_INVALID_DATA;
-  for (int i = 0; i < CEDB_MAXSORTORDER; ++i) {
-    row->sorts[i] = i < row->sort_count ? SortSpec{static_cast<CEPROPID>(st.Int(4 + 2 * i)),
-                                                   static_cast<DWORD>(st.Int(5 + 2 * i))}
-                                        : SortSpec{};
+  for (int i = 0; i < row->sort_count; ++i) {
+    row->sorts[i] = SortSpec{static_cast<CEPROPID>(st.Int(4 + 3 * i)), static_cast<DWORD>(st.Int(5 + 3 * i))};
+    row->sort_slot[i] = static_cast<int>(st.Int(6 + 3 * i));
+    if (row->sort_slot[i] < 0 || row->sort_slot[i] >= CEDB_MAXSORTORDER) return ERROR_INVALID_DATA;
   }
-  row->records = static_cast<std::uint64_t>(st.Int(12));
-  row->size = static_cast<std::uint64_t>(st.Int(13));
-  row->modified = static_cast<std::uint64_t>(st.Int(14));
+  for (int s = 0; s < CEDB_MAXSORTORDER; ++s) {
+    row->slot_used[s] = !st.IsNull(16 + 3 * s);
+    if (!row->slot_used[s]) continue;
+    row->slot_spec[s] = SortSpec{static_cast<CEPROPID>(st.Int(16 + 3 * s)), static_cast<DWORD>(st.Int(17 + 3 * s))};
+    row->slot_stamp[s] = st.Int(18 + 3 * s);
+  }
+  for (int i = 0; i < row->sort_count; ++i)
+    if (!row->slot_used[row->sort_slot[i]]) return ERROR_INVALID_DATA;
+  row->records = static_cast<std::uint64_t>(st.Int(28));
+  row->size = static_cast<std::uint64_t>(st.Int(29));
+  row->modified = static_cast<std::uint64_t>(st.Int(30));
   return ERROR_SUCCESS;
 }
 
 constexpr const char* kDatabaseColumns =
-    "SELECT oid, name, type, sort_count, s0_prop, s0_flags, s1_prop, s1_flags, s2_prop, s2_flags, s3_prop, s3_flags,"
+    "SELECT oid, name, type, sort_count,"
+    " s0_prop, s0_flags, s0_slot, s1_prop, s1_flags, s1_slot, s2_prop, s2_flags, s2_slot, s3_prop, s3_flags, s3_slot,"
+    " i0_prop, i0_flags, i0_stamp, i1_prop, i1_flags, i1_stamp, i2_prop, i2_flags, i2_stamp, i3_prop, i3_flags, i3_stamp,"
     " records, size, modified FROM os_databases ";
 
 }  // namespace
@@ -271,14 +258,14 @@ constexpr const char* kDatabaseColumns =
 DWORD Store::LoadDatabase(CEOID oid, DatabaseRow* row) {
   StatementUse st(Stmt(std::string(kDatabaseColumns) + "WHERE oid = ?1"));
   st->Bind(1, std::int64_t{oid});
-  return ReadDatabaseRow(*this, *st, row);
+  return ReadDatabaseRow(*st, row);
 }
 
 DWORD Store::FindDatabase(std::u16string_view name, DatabaseRow* row) {
   StatementUse st(Stmt(std::string(kDatabaseColumns) + "WHERE folded = ?1"));
   const std::string folded = FoldedNameBytes(name);
   st->BindBlob(1, folded.data(), folded.size());
-  return ReadDatabaseRow(*this, *st, row);
+  return ReadDatabaseRow(*st, row);
 }
 
 DWORD Store::FindRecord(CEOID oid, CEOID* database) {

@@ -19,21 +19,28 @@ namespace objectstore::internal {
 
 inline constexpr std::int64_t kSchemaVersion = 1;
 
-// One row of os_databases.
+// One row of os_databases: the sort orders as callers set them, and the
+// index slots that hold positions. Each sort order is kept in one slot; a
+// slot no sort order uses any more keeps its positions up to date, so that
+// the order can come back without placing every record anew.
 struct DatabaseRow {
   CEOID oid = 0;
   std::u16string name;
   DWORD type = 0;
   int sort_count = 0;
   SortSpec sorts[CEDB_MAXSORTORDER];
+  int sort_slot[CEDB_MAXSORTORDER] = {};   // the slot of each sort order
+  bool slot_used[CEDB_MAXSORTORDER] = {};  // whether a slot holds positions
+  SortSpec slot_spec[CEDB_MAXSORTORDER];   // the order a used slot holds
+  std::int64_t slot_stamp[CEDB_MAXSORTORDER] = {};  // when it was last chosen
   std::uint64_t records = 0;
   std::uint64_t size = 0;
   std::uint64_t modified = 0;  // FILETIME ticks, local time
 
-  // Index slots in use: one per sort order, or slot 0 in identifier order
-  // for a database without sort orders.
-  int SlotCount() const { return sort_count == 0 ? 1 : sort_count; }
-  SortSpec SlotSpec(int slot) const { return sort_count == 0 ? SortSpec{} : sorts[slot]; }
+  // The slot a handle opened on the sort property walks (0: the first sort
+  // order, or identifier order for a database without sort orders); -1
+  // when the database has no such sort order.
+  int SlotFor(CEPROPID propid) const;
 };
 
 // Resets a cached statement when the use ends, which also ends the read
@@ -113,9 +120,7 @@ std::u16string NameFromBytes(const void* data, int size);
 // The local time now as FILETIME ticks.
 std::uint64_t NowTicks();
 
-// Reads a key column pair (rank, key) of a row under the spec.
-SortKey KeyFromColumns(const sqlite::Statement& st, int rank_column, int key_column, const SortSpec& spec);
-// Binds a key to parameters rank_index and rank_index + 1.
-void BindKey(sqlite::Statement& st, int rank_index, const SortKey& key);
+// A blob column's bytes.
+std::string BlobColumn(const sqlite::Statement& st, int column);
 
 }  // namespace objectstore::internal

@@ -264,6 +264,108 @@ TEST_F(StoreTest, PositionsHoldWhileBlocksSplitAndMerge) {
   CloseHandle(h);
 }
 
+// A database whose records hold five properties, each a possible sort order.
+class ManyOrders {
+ public:
+  static constexpr int kCount = 5;
+  ManyOrders()
+      : cases_{SortCase{"number", PROPID_OF(1, CEVT_I4), 0},
+               SortCase{"text", PROPID_OF(2, CEVT_LPWSTR), CEDB_SORT_CASEINSENSITIVE},
+               SortCase{"when", PROPID_OF(3, CEVT_FILETIME), CEDB_SORT_DESCENDING},
+               SortCase{"bytes", PROPID_OF(4, CEVT_BLOB), 0},
+               SortCase{"short", PROPID_OF(5, CEVT_I2), CEDB_SORT_UNKNOWNFIRST}},
+        models_{OrderModel(cases_[0], 1), OrderModel(cases_[1], 2), OrderModel(cases_[2], 3), OrderModel(cases_[3], 4),
+                OrderModel(cases_[4], 5)} {}
+
+  const SortCase& Case(int i) const { return cases_[i]; }
+
+  CEOID Add(HANDLE h) {
+    Record r;
+    Props p;
+    for (int i = 0; i < kCount; ++i) {
+      r.values[i] = models_[i].RandomValue();
+      models_[i].Fill(p, r.values[i]);
+    }
+    p.Str(PROPID_OF(0x7001, CEVT_LPWSTR), u"payload");
+    r.oid = Write(h, p);
+    records_.push_back(r);
+    return r.oid;
+  }
+
+  // Gives one property of a random record a new value (or removes it).
+  void Change(HANDLE h) {
+    Record& r = records_[rng_() % records_.size()];
+    const int i = static_cast<int>(rng_() % kCount);
+    r.values[i] = models_[i].RandomValue();
+    Props p;
+    if (r.values[i]) models_[i].Fill(p, r.values[i]);
+    else p.Delete(cases_[i].propid);
+    ASSERT_EQ(Write(h, p, r.oid), r.oid);
+  }
+
+  void Remove(HANDLE h) {
+    const std::size_t at = rng_() % records_.size();
+    ASSERT_TRUE(CeDeleteRecord(h, records_[at].oid));
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+
+  std::vector<CEOID> Order(int i) const {
+    std::vector<ModelRecord> view;
+    for (const Record& r : records_) view.push_back(ModelRecord{r.oid, r.values[i]});
+    return ModelOrder(cases_[i], view);
+  }
+
+ private:
+  struct Record {
+    CEOID oid = 0;
+    std::optional<ModelValue> values[kCount];
+  };
+  SortCase cases_[kCount];
+  OrderModel models_[kCount];
+  std::vector<Record> records_;
+  std::mt19937 rng_{99};
+};
+
+TEST_F(StoreTest, SortOrdersComeBackUpToDateAfterOthersWereUsed) {
+  ManyOrders data;
+  const CEOID db = CreateDb(u"Many", {{data.Case(0).propid, data.Case(0).flags}});
+  HANDLE h = Open(db);
+  // Enough records that placing them anew rebuilds the index in one pass.
+  for (int i = 0; i < 2100; ++i) ASSERT_NE(data.Add(h), 0u);
+  CloseHandle(h);
+
+  // Orders used before come back from their slot; five orders in four
+  // slots make the one chosen longest ago give way.
+  for (int round : {1, 0, 2, 3, 4, 1, 0, 3}) {
+    SCOPED_TRACE(data.Case(round).name);
+    CEDBASEINFO change;
+    change.dwFlags = CEDB_VALIDSORTSPEC;
+    change.wNumSortOrder = 1;
+    change.rgSortSpecs[0] = {data.Case(round).propid, data.Case(round).flags};
+    ASSERT_TRUE(CeSetDatabaseInfo(db, &change));
+    h = Open(db, data.Case(round).propid);
+    ASSERT_NE(h, 0u);
+    const std::vector<CEOID> expected = data.Order(round);
+    EXPECT_EQ(Walk(h), expected);
+    for (std::size_t i = 0; i < expected.size(); i += 97) {
+      DWORD index = 0;
+      ASSERT_EQ(Seek(h, CEDB_SEEK_BEGINNING, i, &index), expected[i]);
+      EXPECT_EQ(Seek(h, CEDB_SEEK_CEOID, expected[(i * 31) % expected.size()], &index),
+                expected[(i * 31) % expected.size()]);
+      EXPECT_EQ(index, (i * 31) % expected.size());
+    }
+    // Changes made now must reach the orders not in use as well.
+    for (int i = 0; i < 40; ++i) data.Change(h);
+    for (int i = 0; i < 10; ++i) data.Remove(h);
+    for (int i = 0; i < 10; ++i) ASSERT_NE(data.Add(h), 0u);
+    CloseHandle(h);
+  }
+  EXPECT_EQ(Info(db).wNumSortOrder, 1);
+  EXPECT_EQ(Info(db).rgSortSpecs[0].propid, data.Case(3).propid);
+  CEOID no_such = db;
+  EXPECT_EQ(CeOpenDatabaseEx(&no_such, nullptr, data.Case(0).propid, 0, 0), 0u);  // no longer a sort order
+}
+
 class CursorTest : public StoreTest {
  protected:
   void SetUp() override {
