@@ -171,6 +171,11 @@ HANDLE CeOpenDatabaseEx(CEOID* oid, LPCWSTR name, CEPROPID propid, DWORD flags, 
   Api& api = TheApi();
   std::lock_guard lock(api.mutex);
   if (const DWORD err = api.store.EnsureBound(); err != ERROR_SUCCESS) return Fail<HANDLE>(err);
+  // The database is read and the handle registered in one transaction: a
+  // sort change elsewhere comes either before both or after the handle is
+  // known (and is then refused).
+  sqlite::Transaction tx(api.store.db());
+  if (!tx.Began()) return Fail<HANDLE>(api.store.LastError());
   DatabaseRow row;
   if (const DWORD err = by_oid ? api.store.LoadDatabase(*oid, &row) : api.store.FindDatabase(name, &row);
       err != ERROR_SUCCESS)
@@ -181,6 +186,7 @@ HANDLE CeOpenDatabaseEx(CEOID* oid, LPCWSTR name, CEPROPID propid, DWORD flags, 
   handle.flags = flags;
   if (const DWORD err = RegisterHandle(api.store, row.oid, notify_window, &handle.registration); err != ERROR_SUCCESS)
     return Fail<HANDLE>(err);
+  if (!tx.Commit()) return Fail<HANDLE>(api.store.LastError());
   handle.cursor = std::make_unique<Cursor>(api.store, row, slot);
   const HANDLE id = api.NewHandleId();
   api.handles.emplace(id, std::move(handle));

@@ -61,13 +61,11 @@ bool ProcessAlive(int pid, std::int64_t start_time) {
 }
 
 DWORD RegisterHandle(Store& store, CEOID database, HWND window, std::int64_t* id) {
-  sqlite::Transaction tx(store.db());
-  if (!tx.Began()) return store.LastError();
   StatementUse st(store.Stmt("INSERT INTO os_handles(pid, started, db, hwnd) VALUES(?1, ?2, ?3, ?4)"));
   st->Bind(1, std::int64_t{store.pid()}).Bind(2, store.start_time()).Bind(3, std::int64_t{database}).Bind(4, std::int64_t{window});
   if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   *id = store.db().LastInsertRowId();
-  return tx.Commit() ? ERROR_SUCCESS : store.LastError();
+  return ERROR_SUCCESS;
 }
 
 DWORD UnregisterHandle(Store& store, std::int64_t id) {

@@ -16,7 +16,8 @@ struct NotifyTarget {
   HWND window = 0;
 };
 
-// Adds a row for a handle of this process; *id receives its row id.
+// In a write transaction: adds a row for a handle of this process; *id
+// receives its row id.
 DWORD RegisterHandle(Store& store, CEOID database, HWND window, std::int64_t* id);
 // Removes the row (own transaction). Missing rows are not an error.
 DWORD UnregisterHandle(Store& store, std::int64_t id);
