@@ -18,6 +18,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/roots.h"
 #include "platform/base/wide_text.h"
+#include "platform/gui/bus_codec.h"
 #include "platform/gui/bus_internal.h"
 #include "platform/gui/window_bus.h"
 #include "platform/gui/window_manager_internal.h"
@@ -28,14 +29,8 @@ namespace gui_internal::bus {
 namespace {
 
 constexpr std::uint32_t kMaxSlot = 127;
-constexpr std::uint32_t kMagic = 0x3142474F;  // "OGB1" little-endian
-constexpr std::uint16_t kKindPost = 1;
-constexpr std::uint16_t kKindForeground = 2;
-constexpr std::uint16_t kKindPayload = 3;
-constexpr std::size_t kHeaderSize = 40;
-constexpr std::size_t kMaxRegistrationFile = 1 << 20;
 
-struct Registration {
+struct Registered {
   std::u16string class_name;
   std::u16string title;
 };
@@ -50,7 +45,7 @@ struct State {
   int lock_fd = -1;
   int sock_fd = -1;
   int dir_fd = -1;
-  std::map<HWND, Registration> registered;
+  std::map<HWND, Registered> registered;
 };
 State& S() {
   static auto* s = new State();
@@ -85,102 +80,33 @@ bool SocketAddress(const State& s, const fs::path& folder, std::uint32_t slot, s
 
 // ---- registration file --------------------------------------------------------
 
-std::string Escape(std::u16string_view text) {
-  std::string utf8 = WideToUtf8(text);
-  std::string out;
-  for (char c : utf8) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c; break;
-    }
-  }
-  return out;
-}
-
-bool Unescape(std::string_view in, std::u16string* out) {
-  std::string utf8;
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '\\') {
-      utf8 += in[i];
-      continue;
-    }
-    if (++i == in.size()) return false;
-    switch (in[i]) {
-      case '\\': utf8 += '\\'; break;
-      case 't': utf8 += '\t'; break;
-      case 'n': utf8 += '\n'; break;
-      case 'r': utf8 += '\r'; break;
-      default: return false;
-    }
-  }
-  *out = Utf8ToWide(utf8);
-  return true;
-}
-
 void WriteRegistrationsLocked(State& s) {
   if (!s.started) return;
-  std::ostringstream text;
-  text << "orvan-gui-windows 1\n";
-  text << "pid " << getpid() << "\n";
-  for (const auto& [hwnd, reg] : s.registered) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%08x", hwnd);
-    text << "window\t" << hex << "\t" << Escape(reg.class_name) << "\t" << Escape(reg.title) << "\n";
-  }
+  std::vector<Registration> windows;
+  for (const auto& [hwnd, reg] : s.registered) windows.push_back(Registration{hwnd, reg.class_name, reg.title});
+  const std::string text = EncodeRegistrations(static_cast<std::uint32_t>(getpid()), windows);
   const fs::path target = SlotFile(s.folder, s.slot, ".windows");
   const fs::path temp = SlotFile(s.folder, s.slot, ".windows.tmp");
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text.str();
+    out << text;
     if (!out) return;
   }
   std::error_code ec;
   fs::rename(temp, target, ec);
 }
 
-struct SlotFileContents {
-  std::uint32_t pid = 0;
-  std::vector<ForeignWindow> windows;
-};
-
-// Parses a registration file; malformed lines are skipped.
-bool ReadRegistrations(const fs::path& file, SlotFileContents* out) {
+// The windows a slot's registration file lists (with its pid).
+bool ReadRegistrations(const fs::path& file, std::vector<ForeignWindow>* out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  std::string data;
-  data.resize(kMaxRegistrationFile);
+  std::string data(kMaxRegistrationFile, '\0');
   in.read(data.data(), static_cast<std::streamsize>(data.size()));
   data.resize(static_cast<size_t>(in.gcount()));
-  std::istringstream lines(data);
-  std::string line;
-  if (!std::getline(lines, line) || line != "orvan-gui-windows 1") return false;
-  while (std::getline(lines, line)) {
-    if (line.rfind("pid ", 0) == 0) {
-      out->pid = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
-      continue;
-    }
-    if (line.rfind("window\t", 0) != 0) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest(line);
-    size_t pos;
-    while ((pos = rest.find('\t')) != std::string_view::npos) {
-      fields.push_back(rest.substr(0, pos));
-      rest.remove_prefix(pos + 1);
-    }
-    fields.push_back(rest);
-    if (fields.size() != 4 || fields[1].size() != 8) continue;
-    ForeignWindow w;
-    char* end = nullptr;
-    std::string hex(fields[1]);
-    w.hwnd = static_cast<HWND>(std::strtoul(hex.c_str(), &end, 16));
-    if (end == nullptr || *end != 0 || w.hwnd == 0) continue;
-    if (!Unescape(fields[2], &w.class_name) || !Unescape(fields[3], &w.title)) continue;
-    out->windows.push_back(std::move(w));
-  }
-  for (auto& w : out->windows) w.pid = out->pid;
+  std::uint32_t pid = 0;
+  std::vector<Registration> windows;
+  if (!DecodeRegistrations(data, &pid, &windows)) return false;
+  for (auto& w : windows) out->push_back(ForeignWindow{w.hwnd, pid, std::move(w.class_name), std::move(w.title)});
   return true;
 }
 
@@ -289,41 +215,8 @@ void EnsureLocked(State& s) {
 
 // ---- frames ------------------------------------------------------------------------
 
-void PutU16(std::vector<std::uint8_t>& b, size_t at, std::uint16_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void PutU32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void PutU64(std::vector<std::uint8_t>& b, size_t at, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-std::uint64_t GetU64(const std::uint8_t* p) { return std::uint64_t(GetU32(p)) | (std::uint64_t(GetU32(p + 4)) << 32); }
-
-std::vector<std::uint8_t> MakeFrame(std::uint16_t kind, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
-                                    const std::vector<std::uint8_t>* payload) {
-  std::vector<std::uint8_t> f(kHeaderSize + (payload != nullptr ? payload->size() : 0), 0);
-  PutU32(f, 0, kMagic);
-  PutU16(f, 4, kind);
-  PutU32(f, 8, hwnd);
-  PutU32(f, 12, msg);
-  PutU64(f, 16, static_cast<std::uint64_t>(wparam));
-  if (payload != nullptr) {
-    PutU32(f, 24, static_cast<std::uint32_t>(payload->size()));
-    std::copy(payload->begin(), payload->end(), f.begin() + kHeaderSize);
-  } else {
-    PutU64(f, 24, static_cast<std::uint64_t>(lparam));
-  }
-  PutU32(f, 32, static_cast<std::uint32_t>(getpid()));
-  return f;
-}
-
-bool SendFrame(HWND hwnd, const std::vector<std::uint8_t>& frame) {
+bool SendFrame(HWND hwnd, const Frame& content) {
+  const std::vector<std::uint8_t> frame = EncodeFrame(content);
   State& s = S();
   std::lock_guard lock(s.m);
   EnsureLocked(s);
@@ -344,35 +237,27 @@ bool SendFrame(HWND hwnd, const std::vector<std::uint8_t>& frame) {
   return sent == static_cast<ssize_t>(frame.size());
 }
 
-void Deliver(const std::uint8_t* f, size_t size) {
-  if (size < kHeaderSize || GetU32(f) != kMagic) return;
-  const std::uint16_t kind = GetU16(f + 4);
-  const HWND hwnd = GetU32(f + 8);
-  const UINT msg = GetU32(f + 12);
-  const WPARAM wparam = static_cast<WPARAM>(GetU64(f + 16));
-  if (!gui_internal::Find(hwnd)) return;  // not (or no longer) one of ours
-  switch (kind) {
+void Deliver(const std::uint8_t* data, size_t size) {
+  std::optional<Frame> f = DecodeFrame(data, size);
+  if (!f || !gui_internal::Find(f->hwnd)) return;  // malformed, or not (no longer) one of ours
+  switch (f->kind) {
     case kKindPost:
-      if (size != kHeaderSize) return;
-      PostLocal(hwnd, msg, wparam, static_cast<LPARAM>(GetU64(f + 24)));
+      PostLocal(f->hwnd, f->message, f->wparam, f->lparam);
       return;
     case kKindForeground:
-      if (size != kHeaderSize) return;
-      PostLocal(hwnd, kBusForegroundMessage, 0, 0);
+      PostLocal(f->hwnd, kBusForegroundMessage, 0, 0);
       return;
     case kKindPayload: {
-      const std::uint32_t length = GetU32(f + 24);
-      if (length != size - kHeaderSize || length > gui::kMaxPayloadBytes) return;
       gui::PayloadCodec codec;
       {
         std::lock_guard lock(g_codec_mutex);
-        auto it = Codecs().find(msg);
+        auto it = Codecs().find(f->message);
         if (it == Codecs().end()) return;
         codec = it->second;
       }
       if (!codec.decode) return;
-      LPARAM lparam = codec.decode(f + kHeaderSize, length);
-      if (!PostLocal(hwnd, msg, wparam, lparam) && codec.release) codec.release(lparam);
+      LPARAM lparam = codec.decode(f->payload.data(), f->payload.size());
+      if (!PostLocal(f->hwnd, f->message, f->wparam, lparam) && codec.release) codec.release(lparam);
       return;
     }
     default:
@@ -416,7 +301,7 @@ void Register(HWND hwnd, std::u16string_view class_name, std::u16string_view tit
   std::lock_guard lock(s.m);
   EnsureLocked(s);
   if (!s.started || SlotOfHandle(hwnd) != s.slot) return;
-  s.registered[hwnd] = Registration{std::u16string(class_name), std::u16string(title)};
+  s.registered[hwnd] = Registered{std::u16string(class_name), std::u16string(title)};
   WriteRegistrationsLocked(s);
 }
 
@@ -446,9 +331,9 @@ std::optional<ForeignWindow> Find(LPCWSTR class_name, LPCWSTR title) {
     std::error_code ec;
     if (!fs::exists(file, ec)) continue;
     if (!SlotAlive(s.folder, slot)) continue;
-    SlotFileContents contents;
-    if (!ReadRegistrations(file, &contents)) continue;
-    for (auto& w : contents.windows) {
+    std::vector<ForeignWindow> windows;
+    if (!ReadRegistrations(file, &windows)) continue;
+    for (auto& w : windows) {
       if (SlotOfHandle(w.hwnd) != slot) continue;
       if (class_name != nullptr && !EqualsNoCase(w.class_name, class_name)) continue;
       if (title != nullptr && w.title != title) continue;
@@ -465,23 +350,36 @@ std::optional<ForeignWindow> Lookup(HWND hwnd) {
   EnsureLocked(s);
   if (!s.started || slot == 0 || slot == s.slot) return std::nullopt;
   if (!SlotAlive(s.folder, slot)) return std::nullopt;
-  SlotFileContents contents;
-  if (!ReadRegistrations(SlotFile(s.folder, slot, ".windows"), &contents)) return std::nullopt;
-  for (auto& w : contents.windows)
+  std::vector<ForeignWindow> windows;
+  if (!ReadRegistrations(SlotFile(s.folder, slot, ".windows"), &windows)) return std::nullopt;
+  for (auto& w : windows)
     if (w.hwnd == hwnd) return w;
   return std::nullopt;
 }
 
+Frame MakeFrame(std::uint16_t kind, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  Frame f;
+  f.kind = kind;
+  f.hwnd = hwnd;
+  f.message = msg;
+  f.wparam = wparam;
+  f.lparam = lparam;
+  f.sender_pid = static_cast<std::uint32_t>(getpid());
+  return f;
+}
+
 bool Post(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return SendFrame(hwnd, MakeFrame(kKindPost, hwnd, msg, wparam, lparam, nullptr));
+  return SendFrame(hwnd, MakeFrame(kKindPost, hwnd, msg, wparam, lparam));
 }
 
 bool PostWithPayload(HWND hwnd, UINT msg, WPARAM wparam, const std::vector<std::uint8_t>& payload) {
-  if (payload.size() > gui::kMaxPayloadBytes) return false;
-  return SendFrame(hwnd, MakeFrame(kKindPayload, hwnd, msg, wparam, 0, &payload));
+  if (payload.size() > kMaxPayload) return false;
+  Frame f = MakeFrame(kKindPayload, hwnd, msg, wparam, 0);
+  f.payload = payload;
+  return SendFrame(hwnd, f);
 }
 
-bool Foreground(HWND hwnd) { return SendFrame(hwnd, MakeFrame(kKindForeground, hwnd, 0, 0, 0, nullptr)); }
+bool Foreground(HWND hwnd) { return SendFrame(hwnd, MakeFrame(kKindForeground, hwnd, 0, 0, 0)); }
 
 void Stop() {
   State& s = S();
