@@ -2,6 +2,8 @@
 // tell their parent, and in which order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gui/clipboard.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
@@ -58,6 +60,36 @@ TEST_F(ControlsTest, StaticWithNotifyReportsTapsAndPlainStaticLetsThemThrough) {
   EXPECT_EQ(rec().Count(parent_, WM_LBUTTONDOWN), 1);  // fell through to the parent
   SetWindowTextW(plain, u"Changed");
   EXPECT_EQ(Text(plain), u"Changed");
+}
+
+TEST_F(ControlsTest, ControlsTakeTheirColoursFromTheParent) {
+  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+  std::vector<UINT> asked;
+  rec().handler = [&](HWND hwnd, UINT msg, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+    if (hwnd == parent_ && (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLOREDIT)) {
+      asked.push_back(msg);
+      SetTextColor(static_cast<HDC>(wparam), RGB(0, 0, 255));
+      return static_cast<LRESULT>(yellow);
+    }
+    return std::nullopt;
+  };
+  HWND label = Control(WC_STATIC, u"", SS_LEFT, RECT{0, 0, 100, 20}, 1);
+  HWND edit = Control(WC_EDIT, u"", 0, RECT{0, 30, 100, 50}, 2);
+  POINT in_label = At(label, 90, 10);
+  POINT in_edit = At(edit, 90, 10);
+  EXPECT_EQ(driver().Pixel(in_label.x, in_label.y), RGB(255, 255, 0));
+  EXPECT_EQ(driver().Pixel(in_edit.x, in_edit.y), RGB(255, 255, 0));
+  EXPECT_NE(std::find(asked.begin(), asked.end(), WM_CTLCOLORSTATIC), asked.end());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), WM_CTLCOLOREDIT), asked.end());
+  // A read-only edit asks as a static does.
+  asked.clear();
+  SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+  driver().RunUntilIdle();
+  EXPECT_EQ(asked, (std::vector<UINT>{WM_CTLCOLORSTATIC}));
+  rec().handler = nullptr;
+  DestroyWindow(label);
+  DestroyWindow(edit);
+  DeleteObject(yellow);
 }
 
 // ---- button ------------------------------------------------------------------------------
