@@ -4,7 +4,6 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/picker_internal.h"
-#include "platform/gui/picker_internal.h"
 #include "platform/gui/shell.h"
 #include "platform/gui/window.h"
 #include "platform/gui/window_manager_internal.h"
@@ -39,7 +38,6 @@ void RegisterSystemClasses() {
   Add(WC_COMBOBOX, ComboBoxProc, CS_DBLCLKS, 0, kControlExtraBytes);
   Add(u"ComboDropDown", ComboDropDownProc, 0, 0);
   Add(PROGRESS_CLASSW, ProgressProc, 0, 0, kControlExtraBytes);
-  RegisterPickerClasses();
   RegisterPickerClasses();
 }
 
