@@ -1,5 +1,6 @@
 // The window classes every process has: dialogs, menus, shell bars and the
 // basic controls. Registered on the first class lookup.
+#include "platform/gui/common_controls_internal.h"
 #include "platform/gui/controls_internal.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/menu.h"
@@ -38,6 +39,7 @@ void RegisterSystemClasses() {
   Add(WC_COMBOBOX, ComboBoxProc, CS_DBLCLKS, 0, kControlExtraBytes);
   Add(u"ComboDropDown", ComboDropDownProc, 0, 0);
   Add(PROGRESS_CLASSW, ProgressProc, 0, 0, kControlExtraBytes);
+  RegisterCommonControlClasses();
   RegisterPickerClasses();
 }
 

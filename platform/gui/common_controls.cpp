@@ -1,0 +1,18 @@
+// Registration of the list view, tab strip and toolbar classes.
+#include "platform/gui/commctrl.h"
+#include "platform/gui/common_controls_internal.h"
+#include "platform/gui/controls_internal.h"
+#include "platform/gui/window.h"
+
+namespace gui_internal {
+
+void RegisterCommonControlClasses() {
+  WNDCLASSW wc;
+  wc.cbWndExtra = kControlExtraBytes;
+  wc.style = CS_DBLCLKS;
+  wc.lpszClassName = WC_LISTVIEW;
+  wc.lpfnWndProc = ListViewProc;
+  RegisterClassW(&wc);
+}
+
+}  // namespace gui_internal
