@@ -8,7 +8,7 @@
 //               [--exit-after-screenshot] [--scale N] [--device-root DIR]
 //
 // Pages: controls (default), lists, dropdown, menu, submenu, menubar,
-// newmenu, hold, dialog, messagebox, sip.
+// newmenu, hold, dialog, messagebox, sip, note.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "platform/gui/string_table.h"
 #include "platform/gui/window.h"
 #include "tools/gui_gallery/gallery_resources.h"
+#include "tools/gui_gallery/note_page.h"
 
 #ifdef GALLERY_WITH_SDL
 #include "platform/gui/sdl/sdl_display.h"
@@ -41,7 +42,7 @@ using namespace gallery;
 constexpr UINT kShowPage = WM_APP + 1;
 constexpr int kTimerId = 119;
 
-enum class Page { kControls, kLists, kDropDown, kMenu, kSubMenu, kMenuBar, kNewMenu, kHold, kDialog, kMessageBox, kSip };
+enum class Page { kControls, kLists, kDropDown, kMenu, kSubMenu, kMenuBar, kNewMenu, kHold, kDialog, kMessageBox, kSip, kNote };
 
 struct Gallery {
   HINSTANCE instance = 0;
@@ -52,6 +53,7 @@ struct Gallery {
   HWND droplist = 0;
   std::vector<HWND> controls_page;
   std::vector<HWND> lists_page;
+  HWND note = 0;
   HFONT bold = 0;
   HFONT menu_font = 0;
   HBITMAP check = 0;
@@ -133,6 +135,7 @@ void BuildListsPage() {
 }
 
 void ShowPage(bool lists) {
+  if (g.note != 0) ShowWindow(g.note, SW_HIDE);
   for (HWND h : g.controls_page) ShowWindow(h, lists ? SW_HIDE : SW_SHOW);
   for (HWND h : g.lists_page) ShowWindow(h, lists ? SW_SHOW : SW_HIDE);
 }
@@ -283,6 +286,11 @@ void StartPage(Page page) {
       MessageBoxW(g.main, u"Delete the selected entries? This cannot be undone.", u"Orvan Gallery",
                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
       break;
+    case Page::kNote:
+      for (HWND h : g.controls_page) ShowWindow(h, SW_HIDE);
+      for (HWND h : g.lists_page) ShowWindow(h, SW_HIDE);
+      if (g.note != 0) ShowWindow(g.note, SW_SHOW);
+      break;
     case Page::kSip:
       SetFocus(GetDlgItem(g.main, 30));
       SipShowIM(SIPF_ON);
@@ -304,6 +312,9 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       g.menu_bar = mb.hwndMB;
       BuildControlsPage();
       BuildListsPage();
+#ifdef GALLERY_WITH_NOTE
+      g.note = gallery::BuildNotePage(hwnd, g.instance, 50);
+#endif
       ShowPage(false);
       return 0;
     }
@@ -387,7 +398,7 @@ bool PageByName(const std::string& name, Page* out) {
       {"controls", Page::kControls}, {"lists", Page::kLists},       {"dropdown", Page::kDropDown},
       {"menu", Page::kMenu},         {"submenu", Page::kSubMenu},   {"menubar", Page::kMenuBar},
       {"newmenu", Page::kNewMenu},   {"hold", Page::kHold},         {"dialog", Page::kDialog},
-      {"messagebox", Page::kMessageBox}, {"sip", Page::kSip}};
+      {"messagebox", Page::kMessageBox}, {"sip", Page::kSip}, {"note", Page::kNote}};
   for (const auto& [n, p] : pages) {
     if (name == n) {
       *out = p;
@@ -402,7 +413,7 @@ void Usage() {
       "usage: gui-gallery [--page NAME] [--headless] [--screenshot FILE.png] [--exit-after-screenshot]\n"
       "                   [--scale N] [--device-root DIR]\n"
       "  Shows the window system's pieces on the 240x320 handheld screen.\n"
-      "  pages: controls lists dropdown menu submenu menubar newmenu hold dialog messagebox sip\n");
+      "  pages: controls lists dropdown menu submenu menubar newmenu hold dialog messagebox sip note\n");
 }
 
 }  // namespace
