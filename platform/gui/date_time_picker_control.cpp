@@ -434,6 +434,10 @@ void Paint(HWND hwnd, PickerState& s) {
       SelectObject(dc, old_pen);
     }
   }
+  const bool has_button = HasSpin(style) || IsTimeStyle(style) || HasDropDown(hwnd);
+  const int saved = SaveDC(dc);
+  // A text longer than the field is cut at the button.
+  IntersectClipRect(dc, 1, 1, has_button ? ButtonRect(hwnd).left : client.right - 1, client.bottom - 1);
   if (s.valid) {
     const bool focused = GetFocus() == hwnd;
     for (size_t i = 0; i < s.segments.size(); ++i) {
@@ -446,7 +450,8 @@ void Paint(HWND hwnd, PickerState& s) {
       DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
   }
-  if (HasSpin(style) || IsTimeStyle(style) || HasDropDown(hwnd)) {
+  RestoreDC(dc, saved);
+  if (has_button) {
     RECT button = ButtonRect(hwnd);
     FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(dc, &button, GetSysColorBrush(COLOR_BTNSHADOW));
