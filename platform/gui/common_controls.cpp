@@ -13,6 +13,12 @@ void RegisterCommonControlClasses() {
   wc.lpszClassName = WC_LISTVIEW;
   wc.lpfnWndProc = ListViewProc;
   RegisterClassW(&wc);
+  wc.lpszClassName = WC_TABCONTROL;
+  wc.lpfnWndProc = TabControlProc;
+  RegisterClassW(&wc);
+  wc.lpszClassName = TOOLBARCLASSNAME;
+  wc.lpfnWndProc = ToolbarProc;
+  RegisterClassW(&wc);
 }
 
 }  // namespace gui_internal

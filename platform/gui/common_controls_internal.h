@@ -7,6 +7,8 @@
 namespace gui_internal {
 
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 // Registers the classes of commctrl.h (called with the system classes).
 void RegisterCommonControlClasses();
