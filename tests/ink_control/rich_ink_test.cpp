@@ -252,6 +252,21 @@ TEST_F(RichInkTest, FailingCallbacksLeaveTheNoteAlone) {
   EXPECT_EQ(es.dwError, 5u);
 }
 
+DWORD Endless(DWORD_PTR, BYTE* buffer, LONG size, LONG* done) {
+  std::fill_n(buffer, size, static_cast<BYTE>('a'));
+  *done = size;
+  return 0;
+}
+
+TEST_F(RichInkTest, EndlessSourceStopsAtTheStreamLimit) {
+  StreamIn(SF_UTEXT, Utf16Le(u"kept"));
+  EDITSTREAM es;
+  es.pfnCallback = Endless;
+  EXPECT_EQ(Send(EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es)), 0);
+  EXPECT_EQ(es.dwError, kStreamTooLong);
+  EXPECT_EQ(Text(), u"kept");
+}
+
 // ---- Editing through messages ----------------------------------------------
 
 TEST_F(RichInkTest, UndoAndRedoWithTheirTests) {
@@ -533,6 +548,36 @@ TEST_F(RichInkTest, ReadOnlyNoteTakesNoInk) {
   driver().RunUntilIdle();
   EXPECT_TRUE(ink_control::DocumentOf(note_)->IsEmpty());
   EXPECT_FALSE(Send(EM_SETINPUTMODE, 7));  // unknown mode
+}
+
+TEST_F(RichInkTest, SelectionAndColouredTextAreDrawn) {
+  ink::NoteDocument doc;
+  ink::CharFormat red;
+  red.colour = RGB(255, 0, 0);
+  red.size = 40;
+  doc.ApplyFormat(ink::kFormatColour | ink::kFormatSize, red);
+  doc.TypeText(u"MMMM");
+  doc.ApplyFormat(ink::kFormatColour | ink::kFormatSize, ink::CharFormat{});
+  doc.TypeText(u" plain words");
+  StreamIn(SF_RTF, doc.SaveRtf());
+  driver().RunUntilIdle();
+  // Somewhere in the big red letters a pixel is pure red.
+  auto count_colour = [&](COLORREF colour, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const POINT p = Screen(x, y);
+        n += driver().Pixel(p.x, p.y) == colour ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(count_colour(RGB(255, 0, 0), 2, 40, 2, 26), 10);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(count_colour(highlight, 2, 40, 2, 26), 0);
+  Send(EM_SETSEL, 0, 4);
+  driver().RunUntilIdle();
+  EXPECT_GT(count_colour(highlight, 2, 40, 2, 26), 100);
+  EXPECT_EQ(count_colour(RGB(255, 0, 0), 2, 40, 2, 26), 0) << "selected text takes the highlight colours";
 }
 
 // ---- View ----------------------------------------------------------------

@@ -124,10 +124,10 @@ namespace ink_control {
 // Returns false when the class could not be registered.
 bool RegisterRichInkClass();
 
-// The document behind a note control (null for another window). For tests
-// and the code that owns the control; the pointer dies with the window.
-// Changes made through it are not drawn until the next InvalidateRect /
-// message that lays the note out again.
+// The document behind a note control (null for another window), for the
+// code that owns the control and for tests; the pointer dies with the
+// window. The call marks the note to be laid out and drawn again, as the
+// caller may change it; the scroll bar follows at the next edit message.
 ink::NoteDocument* DocumentOf(HWND hwnd);
 
 }  // namespace ink_control

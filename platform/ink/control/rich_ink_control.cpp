@@ -175,7 +175,7 @@ void DrawInk(HDC dc, const ink::InkObject& object, POINT origin, unsigned zoom) 
   }
 }
 
-void DrawLine(HDC dc, const ControlState& s, const Line& line, int y, int right, bool ruled) {
+void DrawLine(HDC dc, ControlState& s, const Line& line, int y, int right, bool ruled) {
   const ink::Selection sel = s.doc.GetSelection();
   const std::size_t sel_start = std::max(sel.Start(), line.start);
   const std::size_t sel_end = std::min(sel.End(), line.end);
@@ -198,7 +198,7 @@ void DrawLine(HDC dc, const ControlState& s, const Line& line, int y, int right,
       continue;
     }
     if (seg.text.empty()) continue;  // a tab
-    SelectObject(dc, const_cast<FontCache&>(s.fonts).Get(seg.format, s.zoom));
+    SelectObject(dc, s.fonts.Get(seg.format, s.zoom));
     // Selected and unselected parts of the segment in their own colours.
     std::size_t from = seg.position;
     const std::size_t end = seg.position + seg.length;
