@@ -8,6 +8,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
@@ -196,6 +198,40 @@ TEST_F(SaveFileDialogTest, AnInitialFolderOutsideTheFileSystemStartsAtTheTop) {
     EXPECT_EQ(shown, u"\\");
     EXPECT_EQ(std::u16string(buffer_.data()), u"\\x.csv");
   }
+}
+
+TEST_F(SaveFileDialogTest, DoubleTappedFoldersAreEnteredAndLeftAndTheNameGoesThere) {
+  std::filesystem::create_directories(files_ / "My Documents" / "Old" / "Deeper");
+  constexpr int kFolderListId = 1120;
+  // Double-taps row `row` of the folder list.
+  auto open_row = [&](int row) {
+    HWND list = Item(kFolderListId);
+    RECT r{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    driver().TapClient(list, p);
+    driver().TapClient(list, p);
+  };
+  std::vector<std::u16string> folders;
+  driver().Then([&] { open_row(1); });  // ".." then "[Old]"
+  driver().Then([&] {
+    folders.push_back(driver().Text(Item(kFolderTextId)));
+    open_row(1);  // "[Deeper]"
+  });
+  driver().Then([&] {
+    folders.push_back(driver().Text(Item(kFolderTextId)));
+    open_row(0);  // ".." back up
+  });
+  driver().Then([&] {
+    folders.push_back(driver().Text(Item(kFolderTextId)));
+    TypeName(u"kept");
+    driver().PressTitleOk();
+  });
+  EXPECT_TRUE(GetSaveFileNameW(&ofn_));
+  EXPECT_EQ(folders, (std::vector<std::u16string>{u"\\My Documents\\Old", u"\\My Documents\\Old\\Deeper",
+                                                   u"\\My Documents\\Old"}));
+  EXPECT_EQ(std::u16string(buffer_.data()), u"\\My Documents\\Old\\kept.csv");
+  EXPECT_EQ(ofn_.nFileOffset, 18);
 }
 
 TEST_F(SaveFileDialogTest, CancelLeavesTheBufferAndAnUnusableStructureIsRefused) {
