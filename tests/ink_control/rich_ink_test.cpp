@@ -650,6 +650,22 @@ TEST_F(RichInkTest, ScrollCaretBringsTheCaretIntoView) {
   EXPECT_EQ(GetScrollPos(note_, SB_VERT), 0);
 }
 
+TEST_F(RichInkTest, ScrollBarOnlyWhenAskedForAndNeeded) {
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"row\r\n";
+  HWND bare = NewNote(RECT{0, 0, 240, 100}, WS_VISIBLE, kNoteId + 1);
+  StreamIn(SF_UTEXT, Utf16Le(text), bare);
+  StreamIn(SF_UTEXT, Utf16Le(text));
+  driver().RunUntilIdle();
+  EXPECT_EQ(GetWindowLongPtrW(bare, GWL_STYLE) & WS_VSCROLL, 0);
+  EXPECT_NE(GetWindowLongPtrW(note_, GWL_STYLE) & WS_VSCROLL, 0);
+  // A short note hides the bar; a long one brings it back.
+  StreamIn(SF_UTEXT, Utf16Le(u"short"));
+  EXPECT_EQ(GetWindowLongPtrW(note_, GWL_STYLE) & WS_VSCROLL, 0);
+  StreamIn(SF_UTEXT, Utf16Le(text));
+  EXPECT_NE(GetWindowLongPtrW(note_, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
 TEST_F(RichInkTest, LongWordsAndParagraphsWrapInsideThePage) {
   // A word longer than the page breaks inside; every position still maps to
   // a caret place a tap can reach again.

@@ -41,6 +41,9 @@ struct ControlState {
   bool selecting = false;  // a drag that selects
   bool drawing = false;    // a pen stroke under way
   bool updating_bar = false;
+  // Created with WS_VSCROLL. The bar clears that style while it hides, so
+  // the wish is kept here.
+  bool scroll_bar = false;
   std::vector<POINT> stroke;  // page pixels
 };
 
@@ -77,7 +80,7 @@ void UpdateScrollBar(HWND hwnd, ControlState& s) {
   s.updating_bar = true;
   EnsureLayout(hwnd, s);
   s.scroll_y = std::clamp(s.scroll_y, 0, MaxScroll(hwnd, s));
-  if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VSCROLL) != 0 || s.layout.Height() > Client(hwnd).bottom) {
+  if (s.scroll_bar) {
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
@@ -649,6 +652,7 @@ LRESULT RichInkProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (handled) return result;
   switch (msg) {
     case WM_CREATE:
+      s->scroll_bar = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VSCROLL) != 0;
       s->doc.SetReadOnly((GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) != 0);
       UpdateScrollBar(hwnd, *s);
       return 0;
