@@ -11,6 +11,7 @@
 #include "platform/gui/gfx/image_list.h"
 #include "platform/gui/gui_types.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/shell.h"  // the toolbar messages and states the menu bar shares
 
 inline constexpr const char16_t* WC_LISTVIEW = u"SysListView32";
 inline constexpr const char16_t* WC_TABCONTROL = u"SysTabControl32";
@@ -336,6 +337,8 @@ inline constexpr DWORD TBSTYLE_LIST = 0x1000;
 inline constexpr DWORD TBSTYLE_CUSTOMERASE = 0x2000;
 inline constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
 inline constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x0001;
+// TB_ENABLEBUTTON, TB_CHECKBUTTON, TB_PRESSBUTTON, TB_ISBUTTONCHECKED,
+// TB_SETSTATE, TB_GETSTATE and the TBSTATE_ bits come from shell.h.
 
 inline constexpr BYTE BTNS_BUTTON = 0x00;
 inline constexpr BYTE BTNS_SEP = 0x01;
@@ -351,20 +354,10 @@ inline constexpr BYTE TBSTYLE_CHECK = BTNS_CHECK;
 inline constexpr BYTE TBSTYLE_DROPDOWN = BTNS_DROPDOWN;
 inline constexpr BYTE TBSTYLE_AUTOSIZE = BTNS_AUTOSIZE;
 
-inline constexpr BYTE TBSTATE_CHECKED = 0x01;
-inline constexpr BYTE TBSTATE_PRESSED = 0x02;
-inline constexpr BYTE TBSTATE_ENABLED = 0x04;
-inline constexpr BYTE TBSTATE_HIDDEN = 0x08;
 
-inline constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;
-inline constexpr UINT TB_CHECKBUTTON = WM_USER + 2;
-inline constexpr UINT TB_PRESSBUTTON = WM_USER + 3;
 inline constexpr UINT TB_HIDEBUTTON = WM_USER + 4;
 inline constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;
-inline constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
 inline constexpr UINT TB_ISBUTTONPRESSED = WM_USER + 11;
-inline constexpr UINT TB_SETSTATE = WM_USER + 17;
-inline constexpr UINT TB_GETSTATE = WM_USER + 18;
 inline constexpr UINT TB_DELETEBUTTON = WM_USER + 22;
 inline constexpr UINT TB_GETBUTTON = WM_USER + 23;
 inline constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
