@@ -573,21 +573,27 @@ void Paint(HWND hwnd, ListViewState& s) {
   // Rows that show at least in part.
   const int visible = (static_cast<int>(c.bottom) - header + s.row_height - 1) / std::max(1, s.row_height);
   const int last = std::min(Count(hwnd, s), s.top + visible) - 1;
-  if (last >= s.top) {
+  // The rows the dirty area touches; an owner-data parent hears that range
+  // before it is asked for any of them.
+  int first_dirty = -1, last_dirty = -1;
+  for (int i = s.top; i <= last; ++i) {
+    RECT row = RowBounds(hwnd, s, i);
+    row.right = c.right;
+    RECT dirty;
+    if (!IntersectRect(&dirty, &row, &ps.rcPaint)) continue;
+    if (first_dirty < 0) first_dirty = i;
+    last_dirty = i;
+  }
+  if (first_dirty >= 0) {
     if (OwnerData(hwnd)) {
       NMLVCACHEHINT hint;
-      hint.iFrom = s.top;
-      hint.iTo = last;
+      hint.iFrom = first_dirty;
+      hint.iTo = last_dirty;
       Notify(hwnd, LVN_ODCACHEHINT, &hint.hdr);
     }
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, 0, header, c.right, c.bottom);
-    for (int i = s.top; i <= last && IsWindow(hwnd); ++i) {
-      RECT row = RowBounds(hwnd, s, i);
-      row.right = c.right;
-      RECT dirty;
-      if (IntersectRect(&dirty, &row, &ps.rcPaint)) PaintRow(hwnd, s, dc, i, normal_text);
-    }
+    for (int i = first_dirty; i <= last_dirty && IsWindow(hwnd); ++i) PaintRow(hwnd, s, dc, i, normal_text);
     RestoreDC(dc, saved);
   }
   SelectObject(dc, old);
@@ -1119,7 +1125,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case LVM_GETSELECTEDCOUNT:
       return static_cast<LRESULT>(SelectedItems(hwnd, *s).size());
     case LVM_GETNEXTITEM:
-      return NextItem(hwnd, *s, static_cast<int>(static_cast<std::intptr_t>(wparam)), static_cast<UINT>(LOWORD(static_cast<std::uintptr_t>(lparam))) | (static_cast<UINT>(lparam) & 0xFF00u));
+      return NextItem(hwnd, *s, static_cast<int>(static_cast<std::intptr_t>(wparam)), static_cast<UINT>(lparam));
     case LVM_GETITEMCOUNT:
       return Count(hwnd, *s);
     case LVM_SETITEMCOUNT:

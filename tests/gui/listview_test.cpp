@@ -618,5 +618,21 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent) {
   EXPECT_EQ(drawn_[0].itemID, 2u);
 }
 
+TEST_F(ListViewTest, UpdatingOneOwnerDataRowHintsAndAsksForThatRowOnly) {
+  HWND list = MakeList(kOwnerReport);
+  SendMessageW(list, LVM_SETITEMCOUNT, 50, 0);
+  driver().RunUntilIdle();
+  heard_.clear();
+  EXPECT_TRUE(SendMessageW(list, LVM_UPDATE, 4, 0));
+  EXPECT_FALSE(SendMessageW(list, LVM_UPDATE, 50, 0));
+  driver().RunUntilIdle();
+  auto hints = Of(LVN_ODCACHEHINT);
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_EQ(hints[0].from, 4);
+  EXPECT_EQ(hints[0].to, 4);
+  ASSERT_FALSE(Of(LVN_GETDISPINFOW).empty());
+  for (const Heard& h : Of(LVN_GETDISPINFOW)) EXPECT_EQ(h.item, 4);
+}
+
 }  // namespace
 }  // namespace gui_test
