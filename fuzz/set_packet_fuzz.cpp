@@ -46,6 +46,9 @@ void CheckJournalReads() {
     if (read != oid) std::abort();
     journal.SeekOid(oid);
   }
+  // Keep the journal small so that every run stays fast: start over now and
+  // then (the next open creates it again).
+  if (journal.GetRecordCount() > 32) journal.DeleteDb(0);
   journal.CloseDb();
 }
 
