@@ -67,7 +67,7 @@ char PresentRank(const SortSpec& spec) {
   return (IsDescending(spec) != unknown_first) ? 1 : 0;
 }
 
-// Rank and key of a stored value of the spec's property.
+// Rank and key of a stored value of the sort order's property.
 void AppendValue(std::string& out, const SortSpec& spec, const std::uint8_t* data, std::uint32_t size) {
   out.push_back(PresentRank(spec));
   switch (TypeFromPropID(spec.propid)) {

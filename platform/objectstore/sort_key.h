@@ -33,7 +33,7 @@ bool IsDescending(const SortSpec& spec);
 
 inline constexpr std::size_t kTieBytes = 4;
 
-// The position of a record under the spec.
+// The position of a record under the sort order.
 std::string PositionOfRecord(const SortSpec& spec, const std::vector<PropView>& props, CEOID oid);
 // The position a record holding `value` would have, without its tie: every
 // record with an equal value has a position that starts with it.

@@ -63,7 +63,8 @@ struct GlyphRun {
 
 class Font {
  public:
-  // The font for the spec, or nullptr when no font file can be opened.
+  // The font that the description asks for, or nullptr when no font file can
+  // be opened.
   static std::shared_ptr<Font> create(const FontSpec& spec);
   ~Font();
   Font(const Font&) = delete;
@@ -86,7 +87,7 @@ class Font {
 
   // Draws run with its origin on the baseline at (x, baseline) of target,
   // clipped to clip (target pixels), in colour argb; underline and strikeout
-  // as the spec asks.
+  // as the font description asks.
   void paint(Surface& target, const RECT& clip, const GlyphRun& run, int x, int baseline, std::uint32_t argb) const;
 
  private:
