@@ -14,13 +14,11 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/program.h"
+#include "tools/gui_gallery/gallery_display.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/shell.h"
 #include "platform/gui/window.h"
 
-#ifdef GALLERY_WITH_SDL
-#include "platform/gui/sdl/sdl_display.h"
-#endif
 
 namespace {
 
@@ -239,22 +237,7 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "gui-lists-gallery: %s\n", options.error.c_str());
-    return 2;
-  }
-  if (!options.headless) {
-#ifdef GALLERY_WITH_SDL
-    std::string error;
-    if (!gui::sdl::StartDisplay(options.scale, &error)) {
-      std::fprintf(stderr, "gui-lists-gallery: no display (%s); use --headless\n", error.c_str());
-      return 1;
-    }
-#else
-    std::fprintf(stderr, "gui-lists-gallery: built without SDL2; use --headless\n");
-    return 1;
-#endif
-  }
+  if (const int code = gallery::StartDisplay("gui-lists-gallery", options); code != 0) return code;
   std::string error;
   if (!roots::EnsureDeviceRoot(roots::DeviceRoot(), &error)) {
     std::fprintf(stderr, "gui-lists-gallery: %s\n", error.c_str());

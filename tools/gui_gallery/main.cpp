@@ -23,6 +23,7 @@
 #include "platform/gui/messages.h"
 #include "platform/gui/paint.h"
 #include "platform/gui/program.h"
+#include "tools/gui_gallery/gallery_display.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/shell.h"
@@ -31,9 +32,6 @@
 #include "tools/gui_gallery/gallery_resources.h"
 #include "tools/gui_gallery/note_page.h"
 
-#ifdef GALLERY_WITH_SDL
-#include "platform/gui/sdl/sdl_display.h"
-#endif
 
 namespace {
 
@@ -438,22 +436,7 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "gui-gallery: %s\n", options.error.c_str());
-    return 2;
-  }
-  if (!options.headless) {
-#ifdef GALLERY_WITH_SDL
-    std::string error;
-    if (!gui::sdl::StartDisplay(options.scale, &error)) {
-      std::fprintf(stderr, "gui-gallery: no display (%s); use --headless\n", error.c_str());
-      return 1;
-    }
-#else
-    std::fprintf(stderr, "gui-gallery: built without SDL2; use --headless\n");
-    return 1;
-#endif
-  }
+  if (const int code = gallery::StartDisplay("gui-gallery", options); code != 0) return code;
   g.instance = GetModuleHandleW(nullptr);
   RegisterResources(g.instance);
   gui::StartShell();
