@@ -394,24 +394,25 @@ class FieldRowDrawingTest : public FieldListViewTest {
   // The value area without the line under it.
   static RECT ValueText() { return RECT{kLabelWidth + 4, 0, 240 - 8, kRowHeight - 2}; }
 
-  // How `text` looks when drawn as a value is drawn.
-  std::vector<COLORREF> Expected(const std::u16string& text) {
+  // How `text` looks when drawn as a value is drawn (in a value area that
+  // ends at `right`).
+  std::vector<COLORREF> Expected(const std::u16string& text, int right = 240 - 8) {
     RowCanvas canvas;
     SelectObject(canvas.dc(), fields_.GetValueFont());
     SetBkMode(canvas.dc(), TRANSPARENT);
     SetTextColor(canvas.dc(), kBlack);
     RECT area = ValueText();
+    area.right = right;
     area.bottom = kRowHeight;
     DrawTextW(canvas.dc(), text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     return canvas.Pixels(ValueText());
   }
 
-  // Characters of `text` whose run fits the value column less a scroll bar.
-  int FitCount(const std::u16string& text) {
+  // Characters of `text` whose run fits `room` pixels.
+  int FitCount(const std::u16string& text, int room) {
     RowCanvas canvas;
     SelectObject(canvas.dc(), fields_.GetValueFont());
-    const int room = kValueWidth - GetSystemMetrics(SM_CXVSCROLL);
     int fit = 0;
     for (int n = 1; n <= static_cast<int>(text.size()); ++n) {
       SIZE size{};
@@ -426,7 +427,11 @@ class FieldRowDrawingTest : public FieldListViewTest {
 TEST_F(FieldRowDrawingTest, LongValueIsCutWhereTheColumnEnds) {
   MakeList();
   const std::u16string value = u"Discuss the quarterly budget with the whole team before Friday";
-  const int fit = FitCount(value);
+  // The value area (L + 4 to 8 before the right) is narrower than the
+  // column here; a scroll bar's width is left for the "...".
+  const int area = 240 - 8 - (kLabelWidth + 4);
+  ASSERT_LT(area, kValueWidth);
+  const int fit = FitCount(value, area - GetSystemMetrics(SM_CXVSCROLL));
   ASSERT_LT(fit, static_cast<int>(value.size()));
   RowCanvas canvas;
   const DRAWITEMSTRUCT draw = Record(3, canvas.dc());
@@ -435,6 +440,44 @@ TEST_F(FieldRowDrawingTest, LongValueIsCutWhereTheColumnEnds) {
   EXPECT_EQ(drawn, Expected(value.substr(0, static_cast<size_t>(fit)) + u"..."));
   EXPECT_NE(drawn, Expected(value));
   EXPECT_NE(drawn, Expected(value.substr(0, static_cast<size_t>(fit - 1)) + u"..."));
+}
+
+TEST_F(FieldRowDrawingTest, ColumnsWiderThanTheClientAreCutAtItsEdge) {
+  // The columns fill the width without the scroll bar, as screens lay them
+  // out from their own width; the list's client is a scroll bar narrower.
+  ASSERT_TRUE(fields_.CreateFieldList(RECT{0, 0, 240, 200}, parent_, kListId, 80, 160, WS_VISIBLE | WS_VSCROLL));
+  fields_.SetValueFont(MakeFont(12, FW_NORMAL));
+  fields_.SetLabelColor(kLabelColor);
+  const std::u16string value = u"Tessaly Trading and Shipping Company of the Northern Coast";
+  fields_.AddFieldRow(u"Company", value.c_str());
+  // More rows than the page holds: the scroll bar shows.
+  for (int i = 0; i < 10; ++i) fields_.AddFieldRow(u"Type", u"Note");
+  RECT client;
+  fields_.GetClientRect(&client);
+  const int scroll_bar = GetSystemMetrics(SM_CXVSCROLL);
+  ASSERT_EQ(client.right, 240 - scroll_bar);
+
+  RowCanvas canvas;
+  const DRAWITEMSTRUCT draw = Record(0, canvas.dc());  // a row 240 wide
+  fields_.DrawItem(&draw);
+  const int right = client.right - 8;
+  // The line ends 8 pixels before the client's edge.
+  EXPECT_EQ(GetPixel(canvas.dc(), right - 1, kRowHeight - 2), kLabelColor);
+  EXPECT_NE(GetPixel(canvas.dc(), right, kRowHeight - 2), kLabelColor);
+  // The value is cut for the visible area, and its "..." shows whole.
+  const int fit = FitCount(value, right - (80 + 4) - scroll_bar);
+  const std::u16string shown = value.substr(0, static_cast<size_t>(fit)) + u"...";
+  SelectObject(canvas.dc(), fields_.GetValueFont());
+  SIZE size{};
+  GetTextExtentPoint32W(canvas.dc(), shown.c_str(), static_cast<int>(shown.size()), &size);
+  EXPECT_LE(80 + 4 + size.cx, right);
+  RECT text_area{80 + 4, 0, 240, kRowHeight - 2};
+  RowCanvas expected;
+  SelectObject(expected.dc(), fields_.GetValueFont());
+  SetBkMode(expected.dc(), TRANSPARENT);
+  RECT area{80 + 4, 0, right, kRowHeight};
+  DrawTextW(expected.dc(), shown.c_str(), -1, &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(canvas.Pixels(text_area), expected.Pixels(text_area));
 }
 
 TEST_F(FieldRowDrawingTest, ValueWithALineBreakShowsItsFirstLine) {

@@ -102,6 +102,8 @@ void RegisterResources(HINSTANCE module) {
       {u"Pages", 0, 0,
        {{u"Controls", kCmdControls, 0, {}},
         {u"Lists", kCmdLists, 0, {}},
+        {u"Note", kCmdNote, 0, {}},
+        {u"Fields", kCmdFields, 0, {}},
         {u"", 0, MF_SEPARATOR, {}},
         {u"Full-screen dialog", kCmdDialog, 0, {}},
         {u"Message box", kCmdMessageBox, 0, {}},

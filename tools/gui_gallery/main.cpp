@@ -2,13 +2,14 @@
 // 240x320 screen: the navigation bar, a menu bar with text, icon and New
 // buttons, the basic controls, list and combo boxes, popup menus with
 // owner-drawn items and sub-menus, a full-screen dialog with the title-bar
-// OK, a message box, the input panel and tap-and-hold.
+// OK, a message box, the input panel, tap-and-hold, the note control and
+// the window framework's owner-drawn field list.
 //
 //   gui-gallery [--page NAME] [--headless] [--screenshot FILE.png]
 //               [--exit-after-screenshot] [--scale N] [--device-root DIR]
 //
 // Pages: controls (default), lists, dropdown, menu, submenu, menubar,
-// newmenu, hold, dialog, messagebox, sip, note.
+// newmenu, hold, dialog, messagebox, sip, note, fields.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/gui/shell.h"
 #include "platform/gui/string_table.h"
 #include "platform/gui/window.h"
+#include "tools/gui_gallery/field_page.h"
 #include "tools/gui_gallery/gallery_resources.h"
 #include "tools/gui_gallery/note_page.h"
 
@@ -40,7 +42,9 @@ using namespace gallery;
 constexpr UINT kShowPage = WM_APP + 1;
 constexpr int kTimerId = 119;
 
-enum class Page { kControls, kLists, kDropDown, kMenu, kSubMenu, kMenuBar, kNewMenu, kHold, kDialog, kMessageBox, kSip, kNote };
+enum class Page {
+  kControls, kLists, kDropDown, kMenu, kSubMenu, kMenuBar, kNewMenu, kHold, kDialog, kMessageBox, kSip, kNote, kFields
+};
 
 struct Gallery {
   HINSTANCE instance = 0;
@@ -52,6 +56,7 @@ struct Gallery {
   std::vector<HWND> controls_page;
   std::vector<HWND> lists_page;
   HWND note = 0;
+  HWND fields = 0;
   HFONT bold = 0;
   HFONT menu_font = 0;
   HBITMAP check = 0;
@@ -132,10 +137,17 @@ void BuildListsPage() {
   SendMessageW(g.droplist, CB_SETCURSEL, 1, 0);
 }
 
-void ShowPage(bool lists) {
-  if (g.note != 0) ShowWindow(g.note, SW_HIDE);
-  for (HWND h : g.controls_page) ShowWindow(h, lists ? SW_HIDE : SW_SHOW);
-  for (HWND h : g.lists_page) ShowWindow(h, lists ? SW_SHOW : SW_HIDE);
+// Shows the windows of one page (controls, lists, note or fields) and hides
+// the others'.
+void ShowPage(Page page) {
+  const int note = page == Page::kNote ? SW_SHOW : SW_HIDE;
+  const int fields = page == Page::kFields ? SW_SHOW : SW_HIDE;
+  const int lists = page == Page::kLists ? SW_SHOW : SW_HIDE;
+  const int controls = page == Page::kControls ? SW_SHOW : SW_HIDE;
+  if (g.note != 0) ShowWindow(g.note, note);
+  if (g.fields != 0) ShowWindow(g.fields, fields);
+  for (HWND h : g.controls_page) ShowWindow(h, controls);
+  for (HWND h : g.lists_page) ShowWindow(h, lists);
 }
 
 // ---- the owner-drawn context menu -----------------------------------------------------
@@ -245,10 +257,12 @@ void TapAt(int x, int y) {
 
 void StartPage(Page page) {
   switch (page) {
-    case Page::kControls: ShowPage(false); break;
-    case Page::kLists: ShowPage(true); break;
+    case Page::kControls:
+    case Page::kLists:
+    case Page::kNote:
+    case Page::kFields: ShowPage(page); break;
     case Page::kDropDown:
-      ShowPage(true);
+      ShowPage(Page::kLists);
       SendMessageW(g.droplist, CB_SHOWDROPDOWN, TRUE, 0);
       break;
     case Page::kMenu: ContextMenu(POINT{60, 100}); break;
@@ -284,11 +298,6 @@ void StartPage(Page page) {
       MessageBoxW(g.main, u"Delete the selected entries? This cannot be undone.", u"Orvan Gallery",
                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
       break;
-    case Page::kNote:
-      for (HWND h : g.controls_page) ShowWindow(h, SW_HIDE);
-      for (HWND h : g.lists_page) ShowWindow(h, SW_HIDE);
-      if (g.note != 0) ShowWindow(g.note, SW_SHOW);
-      break;
     case Page::kSip:
       SetFocus(GetDlgItem(g.main, 30));
       SipShowIM(SIPF_ON);
@@ -313,14 +322,19 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 #ifdef GALLERY_WITH_NOTE
       g.note = gallery::BuildNotePage(hwnd, g.instance, 50);
 #endif
-      ShowPage(false);
+#ifdef GALLERY_WITH_FIELDS
+      g.fields = gallery::BuildFieldPage(hwnd, 60);
+#endif
+      ShowPage(Page::kControls);
       return 0;
     }
     case WM_COMMAND: {
       const UINT id = LOWORD(wparam);
       switch (id) {
-        case kCmdControls: ShowPage(false); return 0;
-        case kCmdLists: ShowPage(true); return 0;
+        case kCmdControls: ShowPage(Page::kControls); return 0;
+        case kCmdLists: ShowPage(Page::kLists); return 0;
+        case kCmdNote: ShowPage(Page::kNote); return 0;
+        case kCmdFields: ShowPage(Page::kFields); return 0;
         case kCmdDialog: StartPage(Page::kDialog); return 0;
         case kCmdMessageBox: StartPage(Page::kMessageBox); return 0;
         case kCmdContextMenu: ContextMenu(POINT{120, 150}); return 0;
@@ -369,9 +383,15 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_MEASUREITEM:
+#ifdef GALLERY_WITH_FIELDS
+      if (gallery::MeasureFieldRow(reinterpret_cast<MEASUREITEMSTRUCT*>(lparam))) return TRUE;
+#endif
       MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
       return TRUE;
     case WM_DRAWITEM:
+#ifdef GALLERY_WITH_FIELDS
+      if (gallery::DrawFieldRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))) return TRUE;
+#endif
       DrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
       return TRUE;
     case WM_TIMER:
@@ -384,6 +404,10 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       StartPage(static_cast<Page>(wparam));
       return 0;
     case WM_DESTROY:
+#ifdef GALLERY_WITH_FIELDS
+      gallery::DestroyFieldPage();
+      g.fields = 0;
+#endif
       PostQuitMessage(0);
       return 0;
     default:
@@ -396,7 +420,7 @@ bool PageByName(const std::string& name, Page* out) {
       {"controls", Page::kControls}, {"lists", Page::kLists},       {"dropdown", Page::kDropDown},
       {"menu", Page::kMenu},         {"submenu", Page::kSubMenu},   {"menubar", Page::kMenuBar},
       {"newmenu", Page::kNewMenu},   {"hold", Page::kHold},         {"dialog", Page::kDialog},
-      {"messagebox", Page::kMessageBox}, {"sip", Page::kSip}, {"note", Page::kNote}};
+      {"messagebox", Page::kMessageBox}, {"sip", Page::kSip}, {"note", Page::kNote}, {"fields", Page::kFields}};
   for (const auto& [n, p] : pages) {
     if (name == n) {
       *out = p;
@@ -411,7 +435,7 @@ void Usage() {
       "usage: gui-gallery [--page NAME] [--headless] [--screenshot FILE.png] [--exit-after-screenshot]\n"
       "                   [--scale N] [--device-root DIR]\n"
       "  Shows the window system's pieces on the 240x320 handheld screen.\n"
-      "  pages: controls lists dropdown menu submenu menubar newmenu hold dialog messagebox sip note\n");
+      "  pages: controls lists dropdown menu submenu menubar newmenu hold dialog messagebox sip note fields\n");
 }
 
 }  // namespace

@@ -83,7 +83,11 @@ void FieldListView::DrawHeaderRow(HDC dc, const DRAWITEMSTRUCT& draw) {
 }
 
 void FieldListView::DrawFieldRow(HDC dc, const DRAWITEMSTRUCT& draw, bool selected) {
-  const RECT& row = draw.rcItem;
+  // The row as it shows: columns wider than the client area (under a
+  // vertical scroll bar) are cut at the client's edge.
+  RECT row = draw.rcItem;
+  RECT client{};
+  if (GetClientRect(&client) && client.right > client.left) row.right = std::min(row.right, client.right);
   const int item = static_cast<int>(draw.itemID);
   const int label_width = GetColumnWidth(0);
   // The selected row is filled and its texts drawn in the highlight colours.
@@ -101,8 +105,10 @@ void FieldListView::DrawFieldRow(HDC dc, const DRAWITEMSTRUCT& draw, bool select
   const int length = GetItemText(item, 1, value, ui::kFieldValueMaxChars + 1);
   RECT value_area{label_width + kValueGap, row.top, row.right - kValueRightMargin, row.bottom};
   SelectObject(dc, FontOrSystem(value_font_));
-  // How much of the value fits its column, leaving room for a scroll bar.
-  const int room = std::max(0, GetColumnWidth(1) - GetSystemMetrics(SM_CXVSCROLL));
+  // How much of the value fits the value column as it shows, less a scroll
+  // bar's width: that much room is left for the "..." after a cut.
+  const int column = std::min(GetColumnWidth(1), static_cast<int>(value_area.right - value_area.left));
+  const int room = std::max(0, column - GetSystemMetrics(SM_CXVSCROLL));
   int fit = 0;
   SIZE extent{0, 0};
   if (!GetTextExtentExPointW(dc, value, length, room, &fit, nullptr, &extent)) fit = length;

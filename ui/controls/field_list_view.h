@@ -8,6 +8,13 @@
 // label colour under the value. A value too wide for its column, or one
 // that runs on after a carriage return, is cut and ends with "...".
 //
+// Row geometry (R the row within the list's client area, L the width of
+// column 0): a header's text lies in R less 4 pixels at each side; a label
+// in R.left..L; a value in L + 4..R.right - 8, with the line under it at
+// R.bottom - 2. A value is cut where its characters stop fitting the value
+// column (no wider than that area) less a scroll bar's width, which leaves
+// room for the "...".
+//
 // The list draws nothing itself: its rows are drawn when the parent, on
 // WM_DRAWITEM for this control, calls DrawItem. The parent also answers
 // WM_MEASUREITEM with the row height. The value colour may be changed before
