@@ -373,6 +373,9 @@ inline constexpr UINT TB_GETRECT = WM_USER + 51;
 inline constexpr UINT TB_GETBUTTONSIZE = WM_USER + 58;
 inline constexpr UINT TB_GETBUTTONTEXTW = WM_USER + 75;
 inline constexpr UINT TB_ADDSTRINGW = WM_USER + 77;
+// wParam: the command id, lParam TBBUTTONINFOW*: sets what dwMask names
+// (only TBIF_TEXT here); TRUE, FALSE for an unknown command.
+inline constexpr UINT TB_SETBUTTONINFOW = WM_USER + 64;
 inline constexpr UINT TB_INSERTBUTTONW = WM_USER + 67;
 inline constexpr UINT TB_ADDBUTTONSW = WM_USER + 68;
 inline constexpr UINT TB_SETEXTENDEDSTYLE = WM_USER + 84;
@@ -388,6 +391,21 @@ struct TBBUTTON {
   BYTE bReserved[6] = {};
   DWORD_PTR dwData = 0;
   INT_PTR iString = -1;
+};
+
+inline constexpr DWORD TBIF_TEXT = 0x00000002;
+
+struct TBBUTTONINFOW {
+  UINT cbSize = 0;
+  DWORD dwMask = 0;  // TBIF_*
+  int idCommand = 0;
+  int iImage = 0;
+  BYTE fsState = 0;
+  BYTE fsStyle = 0;
+  WORD cx = 0;
+  DWORD_PTR lParam = 0;
+  LPWSTR pszText = nullptr;  // TBIF_TEXT: the new text (null: none)
+  int cchText = 0;
 };
 
 inline constexpr UINT TBN_FIRST = static_cast<UINT>(0 - 700);

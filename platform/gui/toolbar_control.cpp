@@ -380,6 +380,16 @@ LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       return static_cast<LRESULT>(t.size());
     }
+    case TB_SETBUTTONINFOW: {
+      const int index = IndexOfCommand(*s, id);
+      const auto* info = reinterpret_cast<const TBBUTTONINFOW*>(lparam);
+      if (index < 0 || info == nullptr) return FALSE;
+      if ((info->dwMask & TBIF_TEXT) != 0) {
+        s->buttons[static_cast<size_t>(index)].text = info->pszText != nullptr ? info->pszText : u"";
+        Redraw(hwnd);  // an autosized button changes width with its text
+      }
+      return TRUE;
+    }
     case TB_SETBUTTONSIZE: {
       const int cx = LOWORD(static_cast<std::uintptr_t>(lparam));
       const int cy = HIWORD(static_cast<std::uintptr_t>(lparam));

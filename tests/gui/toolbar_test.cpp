@@ -123,6 +123,34 @@ TEST_F(ToolbarTest, ButtonRectsFollowTheSizesAndArrows) {
   EXPECT_EQ(std::u16string(text), u"Find");
 }
 
+TEST_F(ToolbarTest, SetButtonInfoReplacesOneButtonsText) {
+  HWND bar = MakeBar();
+  auto text_of = [bar](int id) {
+    WCHAR text[32] = {};
+    SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(text));
+    return std::u16string(text);
+  };
+  std::u16string sort = u"Sort";
+  TBBUTTONINFOW info;
+  info.cbSize = sizeof(info);
+  info.dwMask = TBIF_TEXT;
+  info.pszText = sort.data();
+  EXPECT_TRUE(SendMessageW(bar, TB_SETBUTTONINFOW, 111, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(text_of(111), u"Sort");
+  EXPECT_EQ(text_of(112), u"All") << "the other buttons keep theirs";
+
+  info.dwMask = 0;  // nothing named: nothing changes
+  info.pszText = nullptr;
+  EXPECT_TRUE(SendMessageW(bar, TB_SETBUTTONINFOW, 111, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(text_of(111), u"Sort");
+  info.dwMask = TBIF_TEXT;  // a null text empties it
+  EXPECT_TRUE(SendMessageW(bar, TB_SETBUTTONINFOW, 111, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(text_of(111), u"");
+
+  EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, 999, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_FALSE(SendMessageW(bar, TB_SETBUTTONINFOW, 111, 0));
+}
+
 TEST_F(ToolbarTest, TheArrowSendsTheDropDownAndTheFaceSendsTheCommand) {
   HWND bar = MakeBar();
   driver().RunUntilIdle();
