@@ -368,7 +368,7 @@ TEST_F(TabStripTest, DrawTabIgnoresRecordsOfOtherControls) {
 
 // ---- Toolbar ---------------------------------------------------------------------
 
-class ToolbarTest : public ControlObjectTest {
+class ToolbarObjectTest : public ControlObjectTest {
  protected:
   static constexpr int kShow = 112;
   static constexpr int kSort = 111;
@@ -394,7 +394,7 @@ class ToolbarTest : public ControlObjectTest {
   Toolbar bar_;
 };
 
-TEST_F(ToolbarTest, ButtonTextsCanBeReadAndReplaced) {
+TEST_F(ToolbarObjectTest, ButtonTextsCanBeReadAndReplaced) {
   MakeBar();
   EXPECT_EQ(bar_.GetButtonCount(), 2);
   EXPECT_EQ(ButtonText(kShow), u"All Entries");
@@ -421,7 +421,7 @@ TEST_F(ToolbarTest, ButtonTextsCanBeReadAndReplaced) {
   EXPECT_FALSE(bar_.GetButtonRect(999, &none));
 }
 
-TEST_F(ToolbarTest, ButtonStatesRoundTrip) {
+TEST_F(ToolbarObjectTest, ButtonStatesRoundTrip) {
   MakeBar();
   EXPECT_EQ(bar_.GetButtonState(kShow), static_cast<int>(TBSTATE_ENABLED));
   EXPECT_TRUE(bar_.IsButtonEnabled(kShow));
