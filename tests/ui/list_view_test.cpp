@@ -17,7 +17,7 @@ using gui_test::GuiTest;
 constexpr UINT kListId = 101;
 constexpr int kRowHeight = 20;
 
-class ListViewTest : public GuiTest {
+class ListViewObjectTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
@@ -65,7 +65,7 @@ class ListViewTest : public GuiTest {
   std::set<int> owner_checked_;
 };
 
-TEST_F(ListViewTest, CreatesTheListViewClassAsAChild) {
+TEST_F(ListViewObjectTest, CreatesTheListViewClassAsAChild) {
   ListView list;
   MakeReport(list, LVS_SINGLESEL, LVS_EX_FULLROWSELECT);
   WCHAR name[32] = {};
@@ -78,7 +78,7 @@ TEST_F(ListViewTest, CreatesTheListViewClassAsAChild) {
   EXPECT_EQ(list.GetExtendedStyle(), LVS_EX_FULLROWSELECT);
 }
 
-TEST_F(ListViewTest, ColumnsKeepTheirWidths) {
+TEST_F(ListViewObjectTest, ColumnsKeepTheirWidths) {
   ListView list;
   MakeReport(list);
   EXPECT_EQ(list.GetColumnWidth(0), 60);
@@ -100,7 +100,7 @@ TEST_F(ListViewTest, ColumnsKeepTheirWidths) {
   EXPECT_EQ(list.GetColumnWidth(2), client.right - 90);
 }
 
-TEST_F(ListViewTest, ExtendedStyleChangesOnlyTheMaskedBits) {
+TEST_F(ListViewObjectTest, ExtendedStyleChangesOnlyTheMaskedBits) {
   ListView list;
   MakeReport(list, 0, LVS_EX_FULLROWSELECT);
   EXPECT_EQ(list.SetExtendedStyle(LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES), LVS_EX_FULLROWSELECT);
@@ -112,7 +112,7 @@ TEST_F(ListViewTest, ExtendedStyleChangesOnlyTheMaskedBits) {
   EXPECT_EQ(list.GetExtendedStyle(), LVS_EX_GRIDLINES);
 }
 
-TEST_F(ListViewTest, ItemsKeepTextsSubItemsAndData) {
+TEST_F(ListViewObjectTest, ItemsKeepTextsSubItemsAndData) {
   ListView list;
   MakeReport(list);
   EXPECT_EQ(list.InsertItem(0, u"3/7/26", 70), 0);
@@ -161,7 +161,7 @@ TEST_F(ListViewTest, ItemsKeepTextsSubItemsAndData) {
   EXPECT_EQ(Text(list, 0, 0), u"");
 }
 
-TEST_F(ListViewTest, LongTextsComeBackWhole) {
+TEST_F(ListViewObjectTest, LongTextsComeBackWhole) {
   ListView list;
   MakeReport(list);
   const std::u16string long_text(200, u'w');
@@ -169,7 +169,7 @@ TEST_F(ListViewTest, LongTextsComeBackWhole) {
   EXPECT_EQ(Text(list, 0, 0), long_text);
 }
 
-TEST_F(ListViewTest, CheckStatesAreStateImages) {
+TEST_F(ListViewObjectTest, CheckStatesAreStateImages) {
   ListView list;
   MakeReport(list, 0, LVS_EX_CHECKBOXES);
   for (int i = 0; i < 3; ++i) list.InsertItem(i, u"Business", i + 1);
@@ -192,7 +192,7 @@ TEST_F(ListViewTest, CheckStatesAreStateImages) {
   EXPECT_FALSE(list.SetCheckState(7, TRUE));
 }
 
-TEST_F(ListViewTest, HitTestTellsTheCheckBoxFromTheLabel) {
+TEST_F(ListViewObjectTest, HitTestTellsTheCheckBoxFromTheLabel) {
   ListView list;
   MakeReport(list, LVS_SINGLESEL, LVS_EX_CHECKBOXES);
   for (int i = 0; i < 4; ++i) list.InsertItem(i, u"Personal");
@@ -226,7 +226,7 @@ TEST_F(ListViewTest, HitTestTellsTheCheckBoxFromTheLabel) {
   EXPECT_EQ(list.GetSelectedItem(), 2);
 }
 
-TEST_F(ListViewTest, SelectionAndItemStates) {
+TEST_F(ListViewObjectTest, SelectionAndItemStates) {
   ListView list;
   MakeReport(list, LVS_SINGLESEL);
   for (int i = 0; i < 5; ++i) list.InsertItem(i, u"Row");
@@ -242,7 +242,7 @@ TEST_F(ListViewTest, SelectionAndItemStates) {
   EXPECT_EQ(list.GetItemState(9, LVIS_SELECTED), 0u);
 }
 
-TEST_F(ListViewTest, ScrollingAndGeometry) {
+TEST_F(ListViewObjectTest, ScrollingAndGeometry) {
   ListView list;
   // Owner-drawn rows take the parent's height: 10 whole rows in 200 pixels.
   MakeReport(list, LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | WS_VSCROLL);
@@ -271,7 +271,7 @@ TEST_F(ListViewTest, ScrollingAndGeometry) {
   EXPECT_FALSE(list.UpdateItem(40));
 }
 
-TEST_F(ListViewTest, UpdateItemRepaintsTheRow) {
+TEST_F(ListViewObjectTest, UpdateItemRepaintsTheRow) {
   ListView list;
   MakeReport(list, LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED);
   for (int i = 0; i < 5; ++i) list.InsertItem(i, u"Row", i + 1);
@@ -287,7 +287,7 @@ TEST_F(ListViewTest, UpdateItemRepaintsTheRow) {
   EXPECT_EQ(drawn, std::vector<UINT>{3});
 }
 
-TEST_F(ListViewTest, OwnerDataListsAskTheParent) {
+TEST_F(ListViewObjectTest, OwnerDataListsAskTheParent) {
   ListView list;
   MakeReport(list, LVS_OWNERDATA | LVS_NOCOLUMNHEADER, LVS_EX_CHECKBOXES);
   EXPECT_EQ(list.GetItemCount(), 0);
@@ -307,7 +307,7 @@ TEST_F(ListViewTest, OwnerDataListsAskTheParent) {
   EXPECT_EQ(list.GetItemCount(), 0);
 }
 
-TEST_F(ListViewTest, ImageListsAreSetAndReturned) {
+TEST_F(ListViewObjectTest, ImageListsAreSetAndReturned) {
   ListView list;
   MakeReport(list, 0, LVS_EX_CHECKBOXES);
   HIMAGELIST boxes = ImageList_Create(14, 14, ILC_MASK, 2, 0);
@@ -324,7 +324,7 @@ TEST_F(ListViewTest, ImageListsAreSetAndReturned) {
   EXPECT_TRUE(ImageList_Destroy(icons));
 }
 
-TEST_F(ListViewTest, CallsWithoutAWindowFail) {
+TEST_F(ListViewObjectTest, CallsWithoutAWindowFail) {
   ListView list;
   // Index results say "none" rather than item 0.
   EXPECT_EQ(list.InsertColumn(0, u"Date", 60), -1);
