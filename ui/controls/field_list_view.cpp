@@ -60,21 +60,27 @@ int FieldListView::AddFieldRow(LPCWSTR label, LPCWSTR value, LPARAM data) {
 
 void FieldListView::DrawItem(const DRAWITEMSTRUCT* draw) {
   if (draw == nullptr || window_ == 0 || draw->hwndItem != window_) return;
+  // The row as it shows: columns wider than the client area (under a
+  // vertical scroll bar) are cut at the client's edge.
+  RECT row = draw->rcItem;
+  RECT client{};
+  if (GetClientRect(&client) && client.right > client.left) row.right = std::min(row.right, client.right);
+  const int item = static_cast<int>(draw->itemID);
   HDC dc = draw->hDC;
   const int saved = SaveDC(dc);
   SetBkMode(dc, TRANSPARENT);
   if (draw->itemData == 0) {
-    DrawHeaderRow(dc, *draw);
+    DrawHeaderRow(dc, item, row);
   } else {
-    DrawFieldRow(dc, *draw, (draw->itemState & ODS_SELECTED) != 0);
+    DrawFieldRow(dc, item, row, (draw->itemState & ODS_SELECTED) != 0);
   }
   RestoreDC(dc, saved);
 }
 
-void FieldListView::DrawHeaderRow(HDC dc, const DRAWITEMSTRUCT& draw) {
+void FieldListView::DrawHeaderRow(HDC dc, int item, const RECT& row) {
   WCHAR text[ui::kFieldValueMaxChars + 1];
-  GetItemText(static_cast<int>(draw.itemID), 0, text, ui::kFieldValueMaxChars + 1);
-  RECT area = draw.rcItem;
+  GetItemText(item, 0, text, ui::kFieldValueMaxChars + 1);
+  RECT area = row;
   area.left += kHeaderInset;
   area.right -= kHeaderInset;
   SelectObject(dc, FontOrSystem(header_font_));
@@ -82,13 +88,7 @@ void FieldListView::DrawHeaderRow(HDC dc, const DRAWITEMSTRUCT& draw) {
   DrawTextW(dc, text, -1, &area, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void FieldListView::DrawFieldRow(HDC dc, const DRAWITEMSTRUCT& draw, bool selected) {
-  // The row as it shows: columns wider than the client area (under a
-  // vertical scroll bar) are cut at the client's edge.
-  RECT row = draw.rcItem;
-  RECT client{};
-  if (GetClientRect(&client) && client.right > client.left) row.right = std::min(row.right, client.right);
-  const int item = static_cast<int>(draw.itemID);
+void FieldListView::DrawFieldRow(HDC dc, int item, const RECT& row, bool selected) {
   const int label_width = GetColumnWidth(0);
   // The selected row is filled and its texts drawn in the highlight colours.
   if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));

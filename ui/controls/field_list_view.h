@@ -23,7 +23,9 @@
 // Fonts given to the setters become the object's: a font replaced by
 // another (and used in no other role) is deleted at once, the fonts still
 // held when the object is destroyed are deleted then. Font 0 draws with the
-// system font; colours start black.
+// system font; colours start black. Another window may draw with one of
+// these fonts through WM_SETFONT, but must not be given it to own (as
+// WindowBase::SetFont would).
 #pragma once
 
 #include <string>
@@ -88,8 +90,9 @@ class FieldListView : public ListView {
   // role still uses it.
   void ReplaceFont(HFONT* slot, HFONT font);
   void DeleteFonts();
-  void DrawHeaderRow(HDC dc, const DRAWITEMSTRUCT& draw);
-  void DrawFieldRow(HDC dc, const DRAWITEMSTRUCT& draw, bool selected);
+  // `row` is the record's rectangle within the client area.
+  void DrawHeaderRow(HDC dc, int item, const RECT& row);
+  void DrawFieldRow(HDC dc, int item, const RECT& row, bool selected);
 
   HFONT label_font_ = 0;
   HFONT value_font_ = 0;
