@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/scrollbar.h"
 #include "platform/ink/clipboard.h"
 #include "platform/ink/note_document.h"
 #include "tests/gui/gui_fixture.h"
@@ -217,6 +218,21 @@ TEST_F(NoteControlTest, SelectAllAndReplace) {
   note_.GetSelection(&start, &end);
   EXPECT_EQ(start, 3);
   EXPECT_EQ(end, 3);
+}
+
+TEST_F(NoteControlTest, ScrollCaretBringsTheCaretBackIntoView) {
+  std::u16string text;
+  for (int line = 0; line < 60; ++line) text += u"line of the note\r\n";
+  const std::vector<BYTE> bytes = Utf16Le(text);
+  ASSERT_TRUE(note_.StreamIn(SF_UTEXT, bytes.data(), static_cast<DWORD>(bytes.size())));
+  note_.Select(-1, 0);
+  note_.Select(static_cast<int>(text.size()), static_cast<int>(text.size()));
+  // Scroll to the top without moving the caret, which stays at the end.
+  note_.Send(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0));
+  driver().RunUntilIdle();
+  ASSERT_EQ(GetScrollPos(note_.GetHwnd(), SB_VERT), 0);
+  note_.ScrollCaretIntoView();
+  EXPECT_GT(GetScrollPos(note_.GetHwnd(), SB_VERT), 0);
 }
 
 TEST_F(NoteControlTest, ZoomIsAPercentageKeptInRange) {
