@@ -6,18 +6,12 @@
 
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
+#include "tests/support/system_time.h"
 
 namespace {
 
 SYSTEMTIME At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  SYSTEMTIME st;
-  st.wYear = static_cast<WORD>(year);
-  st.wMonth = static_cast<WORD>(month);
-  st.wDay = static_cast<WORD>(day);
-  st.wHour = static_cast<WORD>(hour);
-  st.wMinute = static_cast<WORD>(minute);
-  st.wSecond = static_cast<WORD>(second);
-  return st;
+  return testing_support::MakeSystemTime(year, month, day, hour, minute, second);
 }
 
 // Monday 7 March 2005, 14:05:09.

@@ -7,18 +7,12 @@
 #include "platform/gui/date_time_picker.h"
 #include "platform/gui/month_calendar.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/support/system_time.h"
 
 namespace gui_test {
 
 inline SYSTEMTIME Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(year);
-  st.wMonth = static_cast<WORD>(month);
-  st.wDay = static_cast<WORD>(day);
-  st.wHour = static_cast<WORD>(hour);
-  st.wMinute = static_cast<WORD>(minute);
-  st.wSecond = static_cast<WORD>(second);
-  return st;
+  return testing_support::MakeSystemTime(year, month, day, hour, minute, second);
 }
 
 class PickerTest : public GuiTest {

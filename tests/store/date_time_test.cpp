@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/codepage.h"
+#include "tests/support/system_time.h"
 
 namespace {
 
@@ -15,13 +16,7 @@ constexpr ULONGLONG kDay = DateTime::kTicksPerDay;
 DateTime Span(ULONGLONG ticks) { return DateTime(static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)); }
 
 DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(year);
-  st.wMonth = static_cast<WORD>(month);
-  st.wDay = static_cast<WORD>(day);
-  st.wHour = static_cast<WORD>(hour);
-  st.wMinute = static_cast<WORD>(minute);
-  st.wSecond = static_cast<WORD>(second);
+  SYSTEMTIME st = testing_support::MakeSystemTime(year, month, day, hour, minute, second);
   DateTime d;
   EXPECT_EQ(d.SetFromCalendar(st), 1);
   return d;

@@ -5,6 +5,7 @@
 #include "platform/objectstore/local_alloc.h"
 #include "store/date_time.h"
 #include "tests/store_db/db_fixture.h"
+#include "tests/support/system_time.h"
 
 namespace store_db_test {
 namespace {
@@ -15,12 +16,7 @@ constexpr CEPROPID kNumber = 0x01000003;
 const std::u16string kModule = u"store\\db_base.cpp";
 
 FILETIME At(int year, int month, int day, int hour, int minute) {
-  SYSTEMTIME st;
-  st.wYear = static_cast<WORD>(year);
-  st.wMonth = static_cast<WORD>(month);
-  st.wDay = static_cast<WORD>(day);
-  st.wHour = static_cast<WORD>(hour);
-  st.wMinute = static_cast<WORD>(minute);
+  SYSTEMTIME st = testing_support::MakeSystemTime(year, month, day, hour, minute);
   FILETIME ft;
   SystemTimeToFileTime(&st, &ft);
   return ft;

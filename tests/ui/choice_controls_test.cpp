@@ -11,6 +11,7 @@
 #include "ui/controls/date_time_picker.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/month_calendar.h"
+#include "tests/support/system_time.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ using gui_test::GuiTest;
 constexpr UINT kControlId = 774;
 
 SYSTEMTIME Time(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  SYSTEMTIME st;
-  st.wYear = static_cast<WORD>(year);
-  st.wMonth = static_cast<WORD>(month);
-  st.wDay = static_cast<WORD>(day);
-  st.wHour = static_cast<WORD>(hour);
-  st.wMinute = static_cast<WORD>(minute);
-  st.wSecond = static_cast<WORD>(second);
-  return st;
+  return testing_support::MakeSystemTime(year, month, day, hour, minute, second);
 }
 
 // Date and time fields only: the controls fill in the day of the week.
