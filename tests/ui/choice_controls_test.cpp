@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/gui_fixture.h"
+#include "tests/support/system_time.h"
+#include "tests/ui/control_fixture.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/date_time_picker.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/month_calendar.h"
-#include "tests/support/system_time.h"
 
 namespace {
-
-using gui_test::GuiTest;
 
 constexpr UINT kControlId = 774;
 
@@ -33,29 +31,13 @@ void ExpectSameTime(const SYSTEMTIME& actual, const SYSTEMTIME& expected) {
   EXPECT_EQ(actual.wSecond, expected.wSecond);
 }
 
-std::u16string TextOf(const WindowBase& window) {
-  WString text;
-  window.GetText(&text);
-  return text.CStr();
-}
+using ui_test::TextOf;
 
-class ChoiceControlTest : public GuiTest {
+class ChoiceControlTest : public ui_test::ControlObjectTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    parent_ = TopLevel();
-    ASSERT_NE(parent_, 0u);
-  }
-  std::vector<UINT> CommandCodes() const {
-    std::vector<UINT> codes;
-    for (const auto& l : rec().log)
-      if (l.hwnd == parent_ && l.msg == WM_COMMAND && LOWORD(l.wparam) == kControlId) codes.push_back(HIWORD(l.wparam));
-    return codes;
-  }
+  std::vector<UINT> CommandCodes() const { return ui_test::ControlObjectTest::CommandCodes(kControlId); }
   const gui_test::Recorder& rec() const { return gui_test::TheRecorder(); }
   gui_test::Recorder& rec() { return gui_test::TheRecorder(); }
-
-  HWND parent_ = 0;
 };
 
 // ---- ListBox ---------------------------------------------------------------------

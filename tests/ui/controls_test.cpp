@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/gui_fixture.h"
+#include "tests/ui/control_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/static_text.h"
@@ -17,34 +17,14 @@
 
 namespace {
 
-using gui_test::GuiTest;
-
 constexpr UINT kControlId = 42;
 
-std::u16string TextOf(const WindowBase& window) {
-  WString text;
-  window.GetText(&text);
-  return text.CStr();
-}
+using ui_test::TextOf;
 
-class ControlObjectTest : public GuiTest {
+// The control under test has kControlId unless a test says otherwise.
+class ControlObjectTest : public ui_test::ControlObjectTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    parent_ = TopLevel();
-    ASSERT_NE(parent_, 0u);
-  }
-
-  // WM_COMMAND notification codes the parent received from control `id`.
-  std::vector<UINT> CommandCodes(UINT id = kControlId) const {
-    std::vector<UINT> codes;
-    for (const auto& l : TheRecorderLog())
-      if (l.hwnd == parent_ && l.msg == WM_COMMAND && LOWORD(l.wparam) == id) codes.push_back(HIWORD(l.wparam));
-    return codes;
-  }
-  static const std::vector<gui_test::Logged>& TheRecorderLog() { return gui_test::TheRecorder().log; }
-
-  HWND parent_ = 0;
+  std::vector<UINT> CommandCodes(UINT id = kControlId) const { return ui_test::ControlObjectTest::CommandCodes(id); }
 };
 
 // ---- StaticText ------------------------------------------------------------------
