@@ -48,6 +48,11 @@ void WindowBase::ReleaseHandles() {
   background_ = 0;
   HWND window = window_;
   window_ = 0;
+  // The window's own procedure frees what it keeps for the window when it
+  // sees the window end; a replacing procedure could no longer pass those
+  // messages on once the object has let go of the window.
+  if (previous_procedure_ != nullptr && window != 0 && IsWindow(window))
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_procedure_));
   previous_procedure_ = nullptr;
   if (window != 0 && IsWindow(window)) DestroyWindow(window);
 }
@@ -66,9 +71,13 @@ BOOL WindowBase::CreateEx(DWORD ex_style, LPCWSTR class_name, LPCWSTR text, DWOR
     created = CreateWindowExW(ex_style, class_name, text, style, rect.left, rect.top, rect.right - rect.left,
                               rect.bottom - rect.top, parent, id, 0, create_data);
   }
-  // The creation hook may have attached the window already.
-  if (created != 0 && window_ == 0) window_ = created;
-  return IsWindow(window_) ? TRUE : FALSE;
+  // The creation hook may have attached the window already; a handle held
+  // before is one of a window that is gone.
+  if (created != 0) window_ = created;
+  if (IsWindow(window_)) return TRUE;
+  // A refused creation leaves no window: keep no handle of it.
+  window_ = 0;
+  return FALSE;
 }
 
 LRESULT WindowBase::HandleCreateMessage(HWND hwnd, LPARAM lparam) {

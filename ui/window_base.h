@@ -27,12 +27,13 @@ class WindowBase {
   // destroys as Destroy does.
   virtual ~WindowBase();
   // Deletes the font, destroys the menu bar, deletes the brush and destroys
-  // the window if it exists; every handle is cleared.
+  // the window if it exists (a replaced window procedure is restored first,
+  // so the window's own procedure sees it end); every handle is cleared.
   virtual void Destroy();
 
   // Creates a window of a registered class (the menu argument of the window
   // system is the control id for child windows). TRUE when the window exists
-  // afterwards. While the window is being created, HandleCreateMessage lets
+  // afterwards; on FALSE the object holds no window. While the window is being created, HandleCreateMessage lets
   // the class procedure reach this object.
   virtual BOOL Create(LPCWSTR class_name, LPCWSTR text, DWORD style, const RECT& rect, HWND parent, UINT id,
                       LPVOID create_data = nullptr);

@@ -68,6 +68,22 @@ TEST_F(WindowBaseTest, CreationHookSeesTheWindowAndCanRefuse) {
   EXPECT_FALSE(refused.Create(kHookedClass, u"No", WS_POPUP, Desktop(), 0, 0));
   EXPECT_EQ(refused.hook_calls, 1);
   EXPECT_FALSE(refused.Exists());
+  // The refused window is gone: the object holds no handle and can take
+  // another window.
+  EXPECT_EQ(refused.GetHwnd(), 0u);
+  EXPECT_TRUE(refused.Attach(TopLevel()));
+}
+
+TEST_F(WindowBaseTest, ObjectWhoseWindowWasDestroyedElsewhereCreatesAnew) {
+  HWND parent = TopLevel();
+  WindowBase control;
+  ASSERT_TRUE(control.Create(kRecorder, u"", WS_CHILD, RECT{0, 0, 10, 10}, parent, 3));
+  DestroyWindow(parent);  // the control goes with its parent; the object is not told
+  HWND new_parent = TopLevel(u"Again");
+  ASSERT_TRUE(control.Create(kRecorder, u"", WS_CHILD, RECT{0, 0, 10, 10}, new_parent, 3));
+  EXPECT_TRUE(control.Exists());
+  EXPECT_EQ(control.GetParentWindow(), new_parent);
+  EXPECT_EQ(GetDlgItem(new_parent, 3), control.GetHwnd());
 }
 
 TEST_F(WindowBaseTest, ChildCreatedInsideTheHookIsNotTakenForTheParentObject) {
@@ -322,6 +338,23 @@ TEST_F(WindowBaseTest, SubclassPassesMessagesOnAndRestores) {
   window.Send(WM_USER + 1);
   EXPECT_EQ(subclass_calls, 1);
   EXPECT_EQ(rec().Count(top, WM_USER + 1), 2);
+  subclassed = nullptr;
+}
+
+TEST_F(WindowBaseTest, DestroyingASubclassedWindowLetsItsOwnProcedureSeeTheEnd) {
+  HWND top = TopLevel();
+  WindowBase window;
+  window.Attach(top);
+  subclassed = &window;
+  ASSERT_NE(window.Subclass(CountingProc), nullptr);
+  rec().log.clear();
+  window.Destroy();
+  EXPECT_FALSE(IsWindow(top));
+  // The window's own procedure frees what it keeps for the window at these
+  // messages; the replacing procedure must not swallow them.
+  EXPECT_EQ(rec().Count(top, WM_DESTROY), 1);
+  EXPECT_EQ(rec().Count(top, WM_NCDESTROY), 1);
+  EXPECT_FALSE(window.RestoreProcedure());
   subclassed = nullptr;
 }
 
