@@ -268,6 +268,13 @@ void WindowBase::SetFont(HFONT font, BOOL redraw) {
   font_ = font;
 }
 
+void WindowBase::BorrowFont(HFONT font, BOOL redraw) {
+  Send(WM_SETFONT, static_cast<WPARAM>(font), redraw);
+  if (font_ == font) return;  // the object's own font stays owned
+  if (font_ != 0) DeleteObject(font_);
+  font_ = 0;
+}
+
 HDC WindowBase::GetDC() const { return ::GetDC(window_); }
 int WindowBase::ReleaseDC(HDC dc) const { return ::ReleaseDC(window_, dc); }
 HWND WindowBase::SetFocus() { return ::SetFocus(window_); }

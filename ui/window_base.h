@@ -144,6 +144,11 @@ class WindowBase {
   // there is none). For the replacing procedure to pass messages on.
   LRESULT CallPreviousProcedure(UINT message, WPARAM wparam, LPARAM lparam) const;
   HFONT GetFont() const { return font_; }
+  // Tells the window to draw with a font that stays another object's (an
+  // in-place edit drawing with a FieldListView's value font). The object
+  // does not own it, and a font it owned is deleted; the lender keeps the
+  // font alive while the window draws with it.
+  void BorrowFont(HFONT font, BOOL redraw = TRUE);
   // The window system destroyed the window: forget its handle, its menu bar
   // and its timers. The font and the brush stay owned.
   void ForgetDestroyedWindow();

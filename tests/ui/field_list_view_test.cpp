@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/gui/gui_fixture.h"
+#include "ui/controls/text_edit.h"
 
 namespace {
 
@@ -214,6 +215,58 @@ TEST_F(FieldListViewTest, OwnsTheFontsItIsGiven) {
   }
   EXPECT_EQ(GetObjectType(shared), 0u);
   EXPECT_EQ(GetObjectType(replacement), 0u);
+}
+
+// The entry editor's in-place edit: placed over a row's value area, drawn
+// with the list's value font, destroyed when the value is committed.
+TEST_F(FieldListViewTest, InPlaceEditCoversTheValueAreaAndBorrowsTheValueFont) {
+  ASSERT_TRUE(fields_.CreateFieldList(RECT{0, 30, 240, 230}, parent_, kListId, 80, 160, WS_VISIBLE | WS_VSCROLL));
+  HFONT value_font = MakeFont(12, FW_NORMAL);
+  fields_.SetValueFont(value_font);
+  fields_.AddHeaderRow(u"Entry");
+  for (int i = 0; i < 12; ++i) fields_.AddFieldRow(u"Subject", u"Budget");
+  driver().RunUntilIdle();
+  RECT client{};
+  fields_.GetClientRect(&client);
+  ASSERT_LT(client.right, 240);  // the scroll bar shows
+
+  // The value area as the row is drawn: after the label column, ending
+  // 8 pixels before the client's edge, the row's full height.
+  RECT row{};
+  ASSERT_TRUE(fields_.GetItemRect(2, &row));
+  RECT area{};
+  ASSERT_TRUE(fields_.GetValueRect(2, &area));
+  EXPECT_EQ(area.left, 80 + 4);
+  EXPECT_EQ(area.right, client.right - 8);
+  EXPECT_EQ(area.top, row.top);
+  EXPECT_EQ(area.bottom, row.bottom);
+  EXPECT_FALSE(fields_.GetValueRect(0, &area));   // a header row has no value
+  EXPECT_FALSE(fields_.GetValueRect(99, &area));  // nor a row that is not there
+  EXPECT_FALSE(fields_.GetValueRect(2, nullptr));
+
+  ASSERT_TRUE(fields_.GetValueRect(2, &area));
+  ASSERT_TRUE(fields_.MapRectTo(parent_, &area));
+  HFONT owned_before = MakeFont(10, FW_NORMAL);
+  {
+    TextEdit edit;
+    ASSERT_TRUE(edit.Create(parent_, 300, area, WS_VISIBLE, u"Budget"));
+    edit.SetFont(owned_before);
+    edit.BorrowFont(fields_.GetValueFont());
+    EXPECT_EQ(static_cast<HFONT>(edit.Send(WM_GETFONT)), value_font);
+    EXPECT_EQ(edit.GetFont(), 0u);                 // not the edit's to delete
+    EXPECT_EQ(GetObjectType(owned_before), 0u);   // the font it owned is done with
+    RECT placed{};
+    edit.GetWindowRect(&placed);
+    POINT origin{0, 0};
+    ClientToScreen(parent_, &origin);
+    EXPECT_EQ(placed.left - origin.x, area.left);
+    EXPECT_EQ(placed.top - origin.y, area.top);
+    EXPECT_EQ(placed.right - origin.x, area.right);
+    edit.Destroy();
+  }
+  // The list still draws with its value font.
+  EXPECT_EQ(GetObjectType(value_font), OBJ_FONT);
+  EXPECT_EQ(fields_.GetValueFont(), value_font);
 }
 
 TEST_F(FieldListViewTest, CreatesAReportListOfLabelsAndValues) {

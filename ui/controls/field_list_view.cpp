@@ -58,13 +58,30 @@ int FieldListView::AddFieldRow(LPCWSTR label, LPCWSTR value, LPARAM data) {
   return row;
 }
 
+RECT FieldListView::VisibleRow(const RECT& row) const {
+  // Columns wider than the client area (under a vertical scroll bar) are
+  // cut at the client's edge.
+  RECT visible = row;
+  RECT client{};
+  if (GetClientRect(&client) && client.right > client.left) visible.right = std::min(visible.right, client.right);
+  return visible;
+}
+
+RECT FieldListView::ValueArea(const RECT& row) const {
+  return RECT{GetColumnWidth(0) + kValueGap, row.top, row.right - kValueRightMargin, row.bottom};
+}
+
+BOOL FieldListView::GetValueRect(int item, RECT* out) const {
+  if (out == nullptr || window_ == 0 || item < 0 || item >= GetItemCount() || GetItemData(item) == 0) return FALSE;
+  RECT row{};
+  if (!GetItemRect(item, &row)) return FALSE;
+  *out = ValueArea(VisibleRow(row));
+  return TRUE;
+}
+
 void FieldListView::DrawItem(const DRAWITEMSTRUCT* draw) {
   if (draw == nullptr || window_ == 0 || draw->hwndItem != window_) return;
-  // The row as it shows: columns wider than the client area (under a
-  // vertical scroll bar) are cut at the client's edge.
-  RECT row = draw->rcItem;
-  RECT client{};
-  if (GetClientRect(&client) && client.right > client.left) row.right = std::min(row.right, client.right);
+  const RECT row = VisibleRow(draw->rcItem);
   const int item = static_cast<int>(draw->itemID);
   HDC dc = draw->hDC;
   const int saved = SaveDC(dc);
@@ -103,7 +120,7 @@ void FieldListView::DrawFieldRow(HDC dc, int item, const RECT& row, bool selecte
 
   WCHAR value[ui::kFieldValueMaxChars + 1];
   const int length = GetItemText(item, 1, value, ui::kFieldValueMaxChars + 1);
-  RECT value_area{label_width + kValueGap, row.top, row.right - kValueRightMargin, row.bottom};
+  RECT value_area = ValueArea(row);
   SelectObject(dc, FontOrSystem(value_font_));
   // How much of the value fits the value column as it shows, less a scroll
   // bar's width: that much room is left for the "..." after a cut.

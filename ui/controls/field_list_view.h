@@ -68,6 +68,13 @@ class FieldListView : public ListView {
   // failure.
   int AddFieldRow(LPCWSTR label, LPCWSTR value, LPARAM data = 1);
 
+  // The value area of field row `item` in the list's client coordinates:
+  // where DrawItem puts the value, and where an in-place control goes over
+  // it (L + 4 to 8 pixels before the row's right, the row cut at the
+  // client's edge; the row's full height). FALSE for a header row, a row
+  // that is not there or a null `out`.
+  BOOL GetValueRect(int item, RECT* out) const;
+
   // Draws one row as the parent's WM_DRAWITEM hands it over (row rectangle,
   // item index, item data, selection state, DC). The DC is left as it was
   // given. Does nothing for a null record or a record of another control.
@@ -86,6 +93,10 @@ class FieldListView : public ListView {
   virtual COLORREF GetHeaderColor() const;
 
  private:
+  // The row as it shows: cut at the client area's right edge.
+  RECT VisibleRow(const RECT& row) const;
+  // The value area within a visible row.
+  RECT ValueArea(const RECT& row) const;
   // Stores `font` in `slot`, deleting the font it replaces unless another
   // role still uses it.
   void ReplaceFont(HFONT* slot, HFONT font);
