@@ -88,7 +88,7 @@ inline constexpr WPARAM IMAGE_ICON = 1;
 inline constexpr UINT STN_CLICKED = 0;
 inline constexpr UINT STN_DBLCLK = 1;
 
-// ---- Edit (single line) --------------------------------------------------------
+// ---- Edit (single and multi-line) ----------------------------------------------
 inline constexpr DWORD ES_LEFT = 0x0000;
 inline constexpr DWORD ES_CENTER = 0x0001;
 inline constexpr DWORD ES_RIGHT = 0x0002;
@@ -105,10 +105,17 @@ inline constexpr DWORD ES_NUMBER = 0x2000;
 
 inline constexpr UINT EM_GETSEL = 0x00B0;
 inline constexpr UINT EM_SETSEL = 0x00B1;
+inline constexpr UINT EM_SCROLL = 0x00B5;        // wParam SB_LINEUP/DOWN, SB_PAGEUP/DOWN
+inline constexpr UINT EM_LINESCROLL = 0x00B6;    // lParam: lines down (negative: up)
 inline constexpr UINT EM_SCROLLCARET = 0x00B7;
 inline constexpr UINT EM_GETMODIFY = 0x00B8;
 inline constexpr UINT EM_SETMODIFY = 0x00B9;
 inline constexpr UINT EM_GETLINECOUNT = 0x00BA;
+inline constexpr UINT EM_LINEINDEX = 0x00BB;     // wParam line (-1: the caret's) -> its first character, or -1
+inline constexpr UINT EM_LINELENGTH = 0x00C1;    // wParam a character -> length of its line
+inline constexpr UINT EM_LINEFROMCHAR = 0x00C9;  // wParam a character (-1: selection start) -> its line
+inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
+inline constexpr UINT EM_GETLINE = 0x00C4;       // wParam line, lParam buffer whose first WORD is its size
 inline constexpr UINT EM_REPLACESEL = 0x00C2;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;

@@ -1,5 +1,12 @@
-// The single-line edit control ("EDIT") and its capitalising variant
-// ("CAPEDIT", which makes the first letter of the text a capital).
+// The edit control ("EDIT") and its capitalising variant ("CAPEDIT",
+// which makes the first letter of the text a capital).
+//
+// A single-line edit scrolls its text sideways to keep the caret in view.
+// With ES_MULTILINE the text wraps to the control's width (edit_layout.h),
+// CR LF and LF break lines, Enter types CR LF, Up and Down move between
+// lines and the control scrolls by whole lines, with a vertical scroll bar
+// when it was created with WS_VSCROLL. Its lines are always laid out flush
+// left.
 //
 // The text, the selection (anchor and caret) and a one-step undo live in
 // the control. Changes the user makes (typing, deleting, cut, paste, undo)
@@ -14,8 +21,10 @@
 #include "platform/gui/clipboard.h"
 #include "platform/gui/controls_internal.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/edit_layout.h"
 #include "platform/gui/input.h"
 #include "platform/gui/paint.h"
+#include "platform/gui/scrollbar.h"
 
 namespace gui_internal {
 namespace {
@@ -42,6 +51,13 @@ struct EditState {
   size_t undo_anchor = 0;
   size_t undo_caret = 0;
   bool typing = false;  // the last change was typing at the caret
+  // Multi-line only.
+  bool multiline = false;
+  bool vscroll_bar = false;  // created with WS_VSCROLL (the bar itself hides while all lines fit)
+  size_t top_line = 0;       // first line shown
+  std::vector<EditLine> lines;
+  bool layout_dirty = true;  // the text or font changed since `lines` was made
+  int layout_width = -1;     // the width `lines` were made for
 };
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
@@ -53,21 +69,33 @@ std::u16string Shown(const EditState& s) {
   return s.password != 0 ? std::u16string(s.text.size(), s.password) : s.text;
 }
 
-// Pixel offsets of every caret position (text.size() + 1 entries).
-std::vector<int> Offsets(const EditState& s) {
-  const std::u16string shown = Shown(s);
-  std::vector<int> out(shown.size() + 1, 0);
-  if (shown.empty()) return out;
+// Pixel offsets of every caret position in `text` drawn from 0
+// (text.size() + 1 entries).
+std::vector<int> OffsetsOf(HFONT font, std::u16string_view text) {
+  std::vector<int> out(text.size() + 1, 0);
+  if (text.empty()) return out;
   HDC dc = CreateCompatibleDC(0);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-  std::vector<int> ends(shown.size(), 0);
+  HGDIOBJ old = SelectObject(dc, ControlFont(font));
+  std::vector<int> ends(text.size(), 0);
   SIZE size{};
   int fit = 0;
-  GetTextExtentExPointW(dc, shown.c_str(), static_cast<int>(shown.size()), 0x7FFFFFFF, &fit, ends.data(), &size);
+  GetTextExtentExPointW(dc, text.data(), static_cast<int>(text.size()), 0x7FFFFFFF, &fit, ends.data(), &size);
   SelectObject(dc, old);
   DeleteDC(dc);
-  for (size_t i = 0; i < shown.size(); ++i) out[i + 1] = ends[i];
+  for (size_t i = 0; i < text.size(); ++i) out[i + 1] = ends[i];
   return out;
+}
+
+std::vector<int> Offsets(const EditState& s) { return OffsetsOf(s.font, Shown(s)); }
+
+int LineHeight(const EditState& s) {
+  HDC dc = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return std::max(1, static_cast<int>(tm.tmHeight));
 }
 
 int TextWidthOffset(HWND hwnd, const EditState& s, const std::vector<int>& offsets) {
@@ -84,7 +112,132 @@ int TextWidthOffset(HWND hwnd, const EditState& s, const std::vector<int>& offse
   return 0;
 }
 
+// ---- multi-line: lines, vertical scrolling, caret positions --------------------------
+
+int ClientWidth(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return r.right;
+}
+
+int ClientHeight(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return r.bottom;
+}
+
+// The lines of the text as they show at the control's current width.
+const std::vector<EditLine>& Lines(HWND hwnd, EditState& s) {
+  const int width = std::max(1, ClientWidth(hwnd) - 2 * kMargin);
+  if (s.layout_dirty || width != s.layout_width) {
+    const HFONT font = s.font;
+    s.lines = LayoutEditLines(s.text, width, [font](std::u16string_view text) {
+      const std::vector<int> offsets = OffsetsOf(font, text);
+      return std::vector<int>(offsets.begin() + 1, offsets.end());
+    });
+    s.layout_dirty = false;
+    s.layout_width = width;
+  }
+  return s.lines;
+}
+
+// Whole lines that fit in the control (at least one).
+size_t PageLines(HWND hwnd, const EditState& s) {
+  return static_cast<size_t>(std::max(1, (ClientHeight(hwnd) - kMargin) / LineHeight(s)));
+}
+
+void UpdateScrollBar(HWND hwnd, EditState& s) {
+  if (!s.vscroll_bar) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = static_cast<int>(Lines(hwnd, s).size()) - 1;
+  si.nPage = static_cast<UINT>(PageLines(hwnd, s));
+  si.nPos = static_cast<int>(s.top_line);
+  // Showing or hiding the bar resizes the client area: WM_SIZE comes back
+  // here with the lines laid out again for the new width.
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+// Shows the lines from `top` on, kept so that the last page stays full.
+// Returns the number of lines the view moved (negative: up).
+std::ptrdiff_t SetTopLine(HWND hwnd, EditState& s, std::ptrdiff_t top) {
+  const auto count = static_cast<std::ptrdiff_t>(Lines(hwnd, s).size());
+  const auto page = static_cast<std::ptrdiff_t>(PageLines(hwnd, s));
+  const std::ptrdiff_t clamped = std::clamp<std::ptrdiff_t>(top, 0, std::max<std::ptrdiff_t>(0, count - page));
+  const std::ptrdiff_t moved = clamped - static_cast<std::ptrdiff_t>(s.top_line);
+  s.top_line = static_cast<size_t>(clamped);
+  UpdateScrollBar(hwnd, s);
+  if (moved != 0) InvalidateRect(hwnd, nullptr, TRUE);
+  return moved;
+}
+
+void ScrollCaretLineIntoView(HWND hwnd, EditState& s) {
+  const size_t line = LineOfChar(Lines(hwnd, s), s.caret);
+  const size_t page = PageLines(hwnd, s);
+  size_t top = s.top_line;
+  if (line < top) top = line;
+  if (line >= top + page) top = line - page + 1;
+  SetTopLine(hwnd, s, static_cast<std::ptrdiff_t>(top));
+}
+
+// The last caret position that shows on `line`: on a wrapped line the one
+// before its last character, as the position after it starts the next line.
+size_t LineCaretEnd(const EditLine& line) { return line.wrapped && line.length > 0 ? line.end() - 1 : line.end(); }
+
+std::vector<int> LineOffsets(const EditState& s, const EditLine& line) {
+  return OffsetsOf(s.font, std::u16string_view(s.text).substr(line.start, line.length));
+}
+
+// The caret position on `line` nearest to x (pixels from the line's start).
+size_t IndexAtX(const EditState& s, const EditLine& line, int x) {
+  const auto offsets = LineOffsets(s, line);
+  const size_t last = LineCaretEnd(line) - line.start;
+  size_t best = 0;
+  for (size_t i = 1; i <= last; ++i) {
+    if (std::abs(offsets[i] - x) < std::abs(offsets[best] - x)) best = i;
+  }
+  return line.start + best;
+}
+
+// The x of caret position `index` on `line`, from the line's start.
+int XOfIndex(const EditState& s, const EditLine& line, size_t index) {
+  const auto offsets = LineOffsets(s, line);
+  return offsets[std::min(index - std::min(index, line.start), line.length)];
+}
+
+size_t HitTestMultiline(HWND hwnd, EditState& s, int x, int y) {
+  const std::vector<EditLine> lines = Lines(hwnd, s);
+  const int height = LineHeight(s);
+  const int row = y >= kMargin ? (y - kMargin) / height : -1 - (kMargin - y - 1) / height;
+  const auto index = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(s.top_line) + row, 0,
+                                                static_cast<std::ptrdiff_t>(lines.size()) - 1);
+  return IndexAtX(s, lines[static_cast<size_t>(index)], x - kMargin);
+}
+
+// The caret position `delta` lines above or below the caret, at the same
+// x; the caret itself when there is no such line.
+size_t CaretOnOtherLine(HWND hwnd, EditState& s, std::ptrdiff_t delta) {
+  const std::vector<EditLine> lines = Lines(hwnd, s);
+  const size_t current = LineOfChar(lines, s.caret);
+  const auto target = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(current) + delta, 0,
+                                                 static_cast<std::ptrdiff_t>(lines.size()) - 1);
+  if (static_cast<size_t>(target) == current) return s.caret;
+  return IndexAtX(s, lines[static_cast<size_t>(target)], XOfIndex(s, lines[current], s.caret));
+}
+
+bool CrLfAt(const std::u16string& text, size_t i) {
+  return i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n';
+}
+bool CrLfBefore(const std::u16string& text, size_t i) { return i >= 2 && CrLfAt(text, i - 2); }
+
+// ---- caret into view ------------------------------------------------------------------------
+
 void ScrollCaretIntoView(HWND hwnd, EditState& s) {
+  if (s.multiline) {
+    ScrollCaretLineIntoView(hwnd, s);
+    return;
+  }
   RECT r;
   GetClientRect(hwnd, &r);
   const int room = std::max(1, static_cast<int>(r.right) - 2 * kMargin - 1);
@@ -106,6 +259,51 @@ size_t HitTest(HWND hwnd, const EditState& s, int x) {
   return best;
 }
 
+size_t HitTestAt(HWND hwnd, EditState& s, LPARAM point) {
+  if (s.multiline) return HitTestMultiline(hwnd, s, GET_X_LPARAM(point), GET_Y_LPARAM(point));
+  return HitTest(hwnd, s, GET_X_LPARAM(point));
+}
+
+// Draws the visible lines: the text, then the selection over it, then the
+// caret.
+void PaintLines(HWND hwnd, EditState& s, HDC dc, const RECT& r, DWORD style) {
+  const std::vector<EditLine> lines = Lines(hwnd, s);
+  const int height = LineHeight(s);
+  RECT clip{1, 0, r.right - 1, r.bottom};
+  size_t last = s.top_line;
+  while (last < lines.size() && kMargin + static_cast<int>(last - s.top_line) * height < r.bottom) ++last;
+  auto top_of = [&](size_t k) { return kMargin + static_cast<int>(k - s.top_line) * height; };
+  SetBkMode(dc, TRANSPARENT);
+  for (size_t k = s.top_line; k < last; ++k)
+    ExtTextOutW(dc, kMargin, top_of(k), ETO_CLIPPED, &clip, s.text.c_str() + lines[k].start,
+                static_cast<UINT>(lines[k].length), nullptr);
+  const bool show_selection = s.focused || (style & ES_NOHIDESEL) != 0;
+  if (show_selection && SelStart(s) != SelEnd(s)) {
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    for (size_t k = s.top_line; k < last; ++k) {
+      const size_t from = std::max(SelStart(s), lines[k].start);
+      const size_t to = std::min(SelEnd(s), lines[k].end());
+      if (from >= to) continue;
+      const auto offsets = LineOffsets(s, lines[k]);
+      const int y = top_of(k);
+      RECT sel{kMargin + offsets[from - lines[k].start], y, kMargin + offsets[to - lines[k].start], y + height};
+      IntersectRect(&sel, &sel, &clip);
+      ExtTextOutW(dc, sel.left, y, ETO_CLIPPED | ETO_OPAQUE, &sel, s.text.c_str() + from, static_cast<UINT>(to - from),
+                  nullptr);
+    }
+  }
+  const size_t caret_line = LineOfChar(lines, s.caret);
+  if (s.focused && caret_line >= s.top_line && caret_line < last) {
+    const int x = kMargin + XOfIndex(s, lines[caret_line], s.caret);
+    if (x >= 1 && x < r.right - 1) {
+      RECT caret{x, top_of(caret_line), x + 1, top_of(caret_line) + height};
+      FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+  }
+}
+
 void Paint(HWND hwnd, EditState& s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -117,6 +315,12 @@ void Paint(HWND hwnd, EditState& s) {
   FillRect(dc, &r, background);
   if ((style & WS_DISABLED) != 0) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
+  if (s.multiline) {
+    PaintLines(hwnd, s, dc, r, style);
+    SelectObject(dc, old);
+    EndPaint(hwnd, &ps);
+    return;
+  }
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   const std::u16string shown = Shown(s);
@@ -148,6 +352,7 @@ void Paint(HWND hwnd, EditState& s) {
 }
 
 void Changed(HWND hwnd, EditState& s) {
+  s.layout_dirty = true;
   ScrollCaretIntoView(hwnd, s);
   InvalidateRect(hwnd, nullptr, TRUE);
   NotifyCommand(hwnd, EN_UPDATE);
@@ -199,7 +404,7 @@ void Select(HWND hwnd, EditState& s, size_t anchor, size_t caret) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-bool IsWordChar(char16_t c) { return c != u' ' && c != u'\t'; }
+bool IsWordChar(char16_t c) { return c != u' ' && c != u'\t' && c != u'\r' && c != u'\n'; }
 
 void Undo(HWND hwnd, EditState& s) {
   if (!s.can_undo) return;
@@ -235,9 +440,12 @@ void OnChar(HWND hwnd, EditState& s, WCHAR c) {
       if (readonly) return;
       if (SelStart(s) == SelEnd(s)) {
         if (s.caret == 0) return;
-        s.anchor = s.caret - 1;
+        s.anchor = s.caret - (s.multiline && CrLfBefore(s.text, s.caret) ? 2 : 1);
       }
       Replace(hwnd, s, u"", false);
+      return;
+    case u'\r':  // Enter: a new line (a dialog keeps Enter for its default button unless ES_WANTRETURN)
+      if (s.multiline && !readonly) Replace(hwnd, s, u"\r\n", false);
       return;
     default:
       break;
@@ -247,17 +455,48 @@ void OnChar(HWND hwnd, EditState& s, WCHAR c) {
   Replace(hwnd, s, std::u16string(1, c), true);
 }
 
+// Keys that only a multi-line edit knows: moving between lines and to the
+// ends of the caret's line. Returns false for other keys.
+bool MultilineCaretKey(HWND hwnd, EditState& s, UINT vk, size_t* caret) {
+  const auto page = static_cast<std::ptrdiff_t>(PageLines(hwnd, s));
+  switch (vk) {
+    case VK_UP: *caret = CaretOnOtherLine(hwnd, s, -1); return true;
+    case VK_DOWN: *caret = CaretOnOtherLine(hwnd, s, 1); return true;
+    case VK_PRIOR: *caret = CaretOnOtherLine(hwnd, s, -page); return true;
+    case VK_NEXT: *caret = CaretOnOtherLine(hwnd, s, page); return true;
+    case VK_HOME: {
+      const auto& lines = Lines(hwnd, s);
+      *caret = lines[LineOfChar(lines, s.caret)].start;
+      return true;
+    }
+    case VK_END: {
+      const auto& lines = Lines(hwnd, s);
+      *caret = LineCaretEnd(lines[LineOfChar(lines, s.caret)]);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 void OnKey(HWND hwnd, EditState& s, UINT vk) {
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   size_t caret = s.caret;
+  if (s.multiline && MultilineCaretKey(hwnd, s, vk, &caret)) {
+    Select(hwnd, s, shift ? s.anchor : caret, caret);
+    return;
+  }
+  // A multi-line edit steps over a CR LF pair as one character.
+  const size_t step_back = s.multiline && CrLfBefore(s.text, caret) ? 2 : 1;
+  const size_t step_on = s.multiline && CrLfAt(s.text, caret) ? 2 : 1;
   switch (vk) {
     case VK_LEFT:
       if (!shift && SelStart(s) != SelEnd(s)) caret = SelStart(s);
-      else if (caret > 0) --caret;
+      else if (caret > 0) caret -= std::min(caret, step_back);
       break;
     case VK_RIGHT:
       if (!shift && SelStart(s) != SelEnd(s)) caret = SelEnd(s);
-      else if (caret < s.text.size()) ++caret;
+      else if (caret < s.text.size()) caret += step_on;
       break;
     case VK_HOME: caret = 0; break;
     case VK_END: caret = s.text.size(); break;
@@ -265,7 +504,7 @@ void OnKey(HWND hwnd, EditState& s, UINT vk) {
       if ((StyleOf(hwnd) & ES_READONLY) != 0) return;
       if (SelStart(s) == SelEnd(s)) {
         if (s.caret >= s.text.size()) return;
-        s.anchor = s.caret + 1;
+        s.anchor = s.caret + step_on;
       }
       Replace(hwnd, s, u"", false);
       return;
@@ -286,7 +525,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       WCHAR cls[16];
       GetClassNameW(hwnd, cls, 16);
       state->capitalize = EqualsNoCase(cls, WC_CAPEDIT);
-      if ((static_cast<DWORD>(cs->style) & ES_PASSWORD) != 0) state->password = u'*';
+      const auto style = static_cast<DWORD>(cs->style);
+      state->multiline = (style & ES_MULTILINE) != 0;
+      state->vscroll_bar = state->multiline && (style & WS_VSCROLL) != 0;
+      if ((style & ES_PASSWORD) != 0 && !state->multiline) state->password = u'*';
       if (cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) state->text = cs->lpszName;
       SetControlState(hwnd, state.release());
       return TRUE;
@@ -306,13 +548,19 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_SIZE:
-      ScrollCaretIntoView(hwnd, *s);
+      if (s->multiline) {
+        SetTopLine(hwnd, *s, static_cast<std::ptrdiff_t>(s->top_line));
+        InvalidateRect(hwnd, nullptr, TRUE);
+      } else {
+        ScrollCaretIntoView(hwnd, *s);
+      }
       return 0;
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<LPCWSTR>(lparam);
       s->text = text != nullptr ? text : u"";
       s->anchor = s->caret = 0;
       s->scroll = 0;
+      s->top_line = 0;
       s->modified = false;
       s->can_undo = false;
       s->typing = false;
@@ -331,6 +579,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return static_cast<LRESULT>(s->text.size());
     case WM_SETFONT:
       s->font = static_cast<HFONT>(wparam);
+      s->layout_dirty = true;
       ScrollCaretIntoView(hwnd, *s);
       if (lparam != 0) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
@@ -340,8 +589,17 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_STYLECHANGED:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      // Enter in a dialog presses its default button, unless a writable
+      // multi-line edit with ES_WANTRETURN keeps it for a new line.
+      const auto* key = reinterpret_cast<const MSG*>(lparam);
+      const DWORD style = StyleOf(hwnd);
+      if (s->multiline && key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN &&
+          (style & ES_WANTRETURN) != 0 && (style & ES_READONLY) == 0)
+        code |= DLGC_WANTALLKEYS;
+      return code;
+    }
     case WM_SETFOCUS:
       s->focused = true;
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -362,7 +620,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!IsWindow(hwnd)) return 0;
-      const size_t at = HitTest(hwnd, *s, GET_X_LPARAM(lparam));
+      const size_t at = HitTestAt(hwnd, *s, lparam);
       const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
       Select(hwnd, *s, shift ? s->anchor : at, at);
       s->tracking = true;
@@ -370,7 +628,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (s->tracking) Select(hwnd, *s, s->anchor, HitTest(hwnd, *s, GET_X_LPARAM(lparam)));
+      if (s->tracking) Select(hwnd, *s, s->anchor, HitTestAt(hwnd, *s, lparam));
       return 0;
     case WM_LBUTTONUP:
       if (s->tracking) {
@@ -380,7 +638,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_LBUTTONDBLCLK: {
       // Selects the word under the tap.
-      size_t at = HitTest(hwnd, *s, GET_X_LPARAM(lparam));
+      size_t at = HitTestAt(hwnd, *s, lparam);
       size_t start = at;
       size_t end = at;
       while (start > 0 && IsWordChar(s->text[start - 1])) --start;
@@ -425,7 +683,92 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       s->modified = wparam != 0;
       return 0;
     case EM_GETLINECOUNT:
-      return 1;
+      return s->multiline ? static_cast<LRESULT>(Lines(hwnd, *s).size()) : 1;
+    case EM_GETFIRSTVISIBLELINE: {
+      if (s->multiline) return static_cast<LRESULT>(s->top_line);
+      // A single line answers with its first visible character.
+      const auto offsets = Offsets(*s);
+      const auto first = std::lower_bound(offsets.begin(), offsets.end(), s->scroll);
+      const auto index = static_cast<size_t>(first - offsets.begin());
+      return static_cast<LRESULT>(std::min(index, s->text.size()));
+    }
+    case EM_LINEINDEX: {
+      // wParam -1: the caret's line.
+      if (!s->multiline) return (wparam == 0 || static_cast<int>(wparam) == -1) ? 0 : -1;
+      const auto& lines = Lines(hwnd, *s);
+      const size_t line = static_cast<int>(wparam) == -1 ? LineOfChar(lines, s->caret) : static_cast<size_t>(wparam);
+      return line < lines.size() ? static_cast<LRESULT>(lines[line].start) : -1;
+    }
+    case EM_LINEFROMCHAR: {
+      // wParam -1: the line of the selection's start.
+      if (!s->multiline) return 0;
+      const size_t at = static_cast<int>(wparam) == -1 ? SelStart(*s) : std::min<size_t>(wparam, s->text.size());
+      return static_cast<LRESULT>(LineOfChar(Lines(hwnd, *s), at));
+    }
+    case EM_LINELENGTH: {
+      if (!s->multiline) return static_cast<LRESULT>(s->text.size());
+      const auto& lines = Lines(hwnd, *s);
+      if (static_cast<int>(wparam) != -1)
+        return static_cast<LRESULT>(lines[LineOfChar(lines, std::min<size_t>(wparam, s->text.size()))].length);
+      // -1: the characters outside the selection on the lines it touches.
+      const EditLine& first = lines[LineOfChar(lines, SelStart(*s))];
+      const EditLine& last = lines[LineOfChar(lines, SelEnd(*s))];
+      const size_t before = SelStart(*s) - first.start;
+      const size_t after = last.end() > SelEnd(*s) ? last.end() - SelEnd(*s) : 0;
+      return static_cast<LRESULT>(before + after);
+    }
+    case EM_GETLINE: {
+      // The buffer's first WORD holds its size in characters; no terminator is written.
+      auto* buffer = reinterpret_cast<LPWSTR>(lparam);
+      if (buffer == nullptr) return 0;
+      const size_t room = static_cast<WORD>(buffer[0]);
+      if (!s->multiline) {
+        const size_t n = std::min(room, s->text.size());
+        s->text.copy(buffer, n);
+        return static_cast<LRESULT>(n);
+      }
+      const auto& lines = Lines(hwnd, *s);
+      if (wparam >= lines.size()) return 0;
+      const size_t n = std::min(room, lines[wparam].length);
+      s->text.copy(buffer, n, lines[wparam].start);
+      return static_cast<LRESULT>(n);
+    }
+    case EM_LINESCROLL:
+      // lParam: lines to scroll down (negative: up). Lines never scroll sideways.
+      if (!s->multiline) return FALSE;
+      SetTopLine(hwnd, *s, static_cast<std::ptrdiff_t>(s->top_line) + static_cast<int>(lparam));
+      return TRUE;
+    case EM_SCROLL: {
+      if (!s->multiline) return FALSE;
+      const auto page = static_cast<std::ptrdiff_t>(PageLines(hwnd, *s));
+      std::ptrdiff_t by = 0;
+      switch (LOWORD(wparam)) {
+        case SB_LINEUP: by = -1; break;
+        case SB_LINEDOWN: by = 1; break;
+        case SB_PAGEUP: by = -page; break;
+        case SB_PAGEDOWN: by = page; break;
+        default: return FALSE;
+      }
+      const std::ptrdiff_t moved = SetTopLine(hwnd, *s, static_cast<std::ptrdiff_t>(s->top_line) + by);
+      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(static_cast<short>(moved)), TRUE));
+    }
+    case WM_VSCROLL: {
+      if (!s->multiline) return 0;
+      const auto page = static_cast<std::ptrdiff_t>(PageLines(hwnd, *s));
+      const auto top = static_cast<std::ptrdiff_t>(s->top_line);
+      switch (LOWORD(wparam)) {
+        case SB_LINEUP: SetTopLine(hwnd, *s, top - 1); break;
+        case SB_LINEDOWN: SetTopLine(hwnd, *s, top + 1); break;
+        case SB_PAGEUP: SetTopLine(hwnd, *s, top - page); break;
+        case SB_PAGEDOWN: SetTopLine(hwnd, *s, top + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: SetTopLine(hwnd, *s, HIWORD(wparam)); break;
+        case SB_TOP: SetTopLine(hwnd, *s, 0); break;
+        case SB_BOTTOM: SetTopLine(hwnd, *s, static_cast<std::ptrdiff_t>(Lines(hwnd, *s).size())); break;
+        default: break;
+      }
+      return 0;
+    }
     case EM_LIMITTEXT:
       s->limit = wparam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wparam);
       return 0;
@@ -469,7 +812,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if ((StyleOf(hwnd) & ES_READONLY) != 0 || !gui::ClipboardHasText()) return 0;
       std::u16string text = gui::GetClipboardText();
       // A single line: the text up to its first line break.
-      text = text.substr(0, text.find_first_of(u"\r\n"));
+      if (!s->multiline) text = text.substr(0, text.find_first_of(u"\r\n"));
       Replace(hwnd, *s, text, false);
       return 0;
     }
