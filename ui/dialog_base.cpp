@@ -97,6 +97,7 @@ BOOL DialogBase::OnCommand(WORD /*code*/, WORD id, HWND /*control*/) {
 
 BOOL DialogBase::OnTimer(UINT /*id*/) { return FALSE; }
 void DialogBase::OnDestroy() {}
+BOOL DialogBase::OnOtherMessage(UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/) { return FALSE; }
 
 namespace ui {
 

@@ -70,6 +70,10 @@ class DialogBase : public WindowBase {
   virtual BOOL OnTimer(UINT id);
   // The window is going away: the last moment its controls can be read.
   virtual void OnDestroy();
+  // Any other message the dialog receives, such as the store's change
+  // notifications of a database opened with the dialog as its window.
+  // TRUE when handled; the default handles none.
+  virtual BOOL OnOtherMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
  protected:
   // What the shell keeps for the dialog across input panel changes.

@@ -42,7 +42,7 @@ INT_PTR RouteDialogMessage(DialogBase** running, HWND hwnd, UINT message, WPARAM
       *running = nullptr;
       return FALSE;
     default:
-      return FALSE;
+      return dialog->OnOtherMessage(message, wparam, lparam);
   }
 }
 

@@ -9,7 +9,8 @@
 // InitBlock, stores the pointer, attaches the window, makes it a full-screen
 // dialog with the title-bar OK and calls the object's OnInitDialog with the
 // data. Afterwards it routes the settings change, size, owner-drawn items,
-// notifications, commands (code and identifier) and timers to the object.
+// notifications, commands (code and identifier) and timers to the object,
+// and every other message to its OnOtherMessage.
 // One instance of each dialog class runs at a time.
 #pragma once
 

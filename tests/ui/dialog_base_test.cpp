@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui/resources.h"
+#include "platform/objectstore/change_notifier.h"
 #include "platform/gui/shell.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/dialog_route.h"
@@ -198,6 +199,38 @@ TEST_F(DialogBaseTest, EachDialogClassHasItsOwnRunningObject) {
   EXPECT_EQ(Run(&outer, nullptr), 0);
   EXPECT_EQ(inner_running, &inner);
   EXPECT_EQ(outer_running_inside, &outer);
+}
+
+// A dialog that follows a database: the store's change notifications are
+// messages of their own, which the route hands to the object as they come.
+class WatchingDialog : public DialogBase {
+ public:
+  BOOL OnOtherMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message != DB_CEOID_CHANGED && message != DB_CEOID_RECORD_DELETED) return FALSE;
+    seen.push_back({message, wparam, lparam});
+    if (message == DB_CEOID_RECORD_DELETED) EndOk();
+    return TRUE;
+  }
+  struct Seen {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+};
+
+TEST_F(DialogBaseTest, OtherMessagesReachTheDialogObject) {
+  WatchingDialog dialog;
+  driver().Then([&] {
+    PostMessageW(dialog.GetHwnd(), DB_CEOID_CHANGED, 0x1234, 0x99);
+    PostMessageW(dialog.GetHwnd(), DB_CEOID_RECORD_DELETED, 0x1234, 0x99);
+  });
+  InitBlock init{&dialog, nullptr};
+  EXPECT_EQ(DialogRoute<WatchingDialog>::Run(kModule, kEmptyDialogTemplate, 0, &init), 1);
+  const std::vector<WatchingDialog::Seen> expected{{DB_CEOID_CHANGED, 0x1234, 0x99},
+                                                   {DB_CEOID_RECORD_DELETED, 0x1234, 0x99}};
+  EXPECT_EQ(dialog.seen, expected);
 }
 
 TEST_F(DialogBaseTest, MissingTemplateFailsAndLeavesNothingRunning) {
