@@ -7,7 +7,18 @@
 #include "platform/gui/resources.h"
 #include "platform/gui/window.h"
 
-DialogBase::~DialogBase() = default;
+// The window is destroyed while the object still holds it: the route
+// matches the window to the running object, hands it the end and forgets
+// it. Let go of first, the route could not tell it was this object's window
+// and would keep pointing at the object.
+DialogBase::~DialogBase() {
+  if (Exists()) DestroyWindow(window_);
+}
+
+void DialogBase::Destroy() {
+  if (Exists()) DestroyWindow(window_);
+  WindowBase::Destroy();
+}
 
 HWND DialogBase::GetItem(int id) const { return window_ != 0 ? GetDlgItem(window_, id) : 0; }
 

@@ -25,7 +25,11 @@ inline constexpr DWORD kFullScreenWithOk = 3;
 class DialogBase : public WindowBase {
  public:
   DialogBase() = default;
+  // A window still there goes first, while its dialog procedure can still
+  // route its end to this object (a modeless dialog).
   ~DialogBase() override;
+  // The same as WindowBase::Destroy, the window going first as above.
+  void Destroy() override;
 
   // Dialog items by identifier; each fails (0 / FALSE) for a missing item.
   virtual HWND GetItem(int id) const;

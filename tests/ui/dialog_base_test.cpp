@@ -233,6 +233,32 @@ TEST_F(DialogBaseTest, OtherMessagesReachTheDialogObject) {
   EXPECT_EQ(dialog.seen, expected);
 }
 
+// A modeless dialog run through its route ends when its object destroys
+// it or goes: the route sees the end and forgets the object.
+TEST_F(DialogBaseTest, DestroyingAModelessDialogEndsItsRun) {
+  HWND window = 0;
+  {
+    SampleDialog dialog;
+    InitBlock init{&dialog, nullptr};
+    ASSERT_TRUE(dialog.CreateModeless(kModule, kEmptyDialogTemplate, 0, &DialogRoute<SampleDialog>::Procedure,
+                                      reinterpret_cast<LPARAM>(&init)));
+    EXPECT_EQ(DialogRoute<SampleDialog>::Running(), &dialog);
+    dialog.Destroy();
+    EXPECT_TRUE(dialog.destroyed);  // the object saw its window go
+    EXPECT_EQ(DialogRoute<SampleDialog>::Running(), nullptr);
+    EXPECT_EQ(dialog.GetHwnd(), 0u);
+
+    // Created again, then the object goes while its window is still there.
+    ASSERT_TRUE(dialog.CreateModeless(kModule, kEmptyDialogTemplate, 0, &DialogRoute<SampleDialog>::Procedure,
+                                      reinterpret_cast<LPARAM>(&init)));
+    window = dialog.GetHwnd();
+    EXPECT_EQ(DialogRoute<SampleDialog>::Running(), &dialog);
+  }
+  EXPECT_FALSE(IsWindow(window));
+  // No pointer to the object that is gone.
+  EXPECT_EQ(DialogRoute<SampleDialog>::Running(), nullptr);
+}
+
 TEST_F(DialogBaseTest, MissingTemplateFailsAndLeavesNothingRunning) {
   SampleDialog dialog;
   InitBlock init{&dialog, nullptr};
