@@ -173,12 +173,19 @@ std::ptrdiff_t SetTopLine(HWND hwnd, EditState& s, std::ptrdiff_t top) {
 }
 
 void ScrollCaretLineIntoView(HWND hwnd, EditState& s) {
-  const size_t line = LineOfChar(Lines(hwnd, s), s.caret);
-  const size_t page = PageLines(hwnd, s);
-  size_t top = s.top_line;
-  if (line < top) top = line;
-  if (line >= top + page) top = line - page + 1;
-  SetTopLine(hwnd, s, static_cast<std::ptrdiff_t>(top));
+  // A second pass when the scroll bar came or went, as the lines then wrap
+  // at the new width.
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t line = LineOfChar(Lines(hwnd, s), s.caret);
+    const int width = s.layout_width;
+    const size_t page = PageLines(hwnd, s);
+    size_t top = s.top_line;
+    if (line < top) top = line;
+    if (line >= top + page) top = line - page + 1;
+    SetTopLine(hwnd, s, static_cast<std::ptrdiff_t>(top));
+    Lines(hwnd, s);  // laid out again if the width changed meanwhile
+    if (s.layout_width == width) return;
+  }
 }
 
 // The last caret position that shows on `line`: on a wrapped line the one
@@ -209,7 +216,8 @@ int XOfIndex(const EditState& s, const EditLine& line, size_t index) {
 size_t HitTestMultiline(HWND hwnd, EditState& s, int x, int y) {
   const std::vector<EditLine> lines = Lines(hwnd, s);
   const int height = LineHeight(s);
-  const int row = y >= kMargin ? (y - kMargin) / height : -1 - (kMargin - y - 1) / height;
+  // Above the control (a drag going up) counts as the lines above the first shown.
+  const int row = y >= 0 ? std::max(0, y - kMargin) / height : -1 - (-y - 1) / height;
   const auto index = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(s.top_line) + row, 0,
                                                 static_cast<std::ptrdiff_t>(lines.size()) - 1);
   return IndexAtX(s, lines[static_cast<size_t>(index)], x - kMargin);

@@ -361,10 +361,12 @@ TEST_F(MultilineEditTest, ScrollingMovesTheFirstVisibleLineWithinTheText) {
   SendMessageW(edit, EM_LINESCROLL, 0, -100);
   EXPECT_EQ(FirstVisible(edit), 0);
   EXPECT_EQ(SendMessageW(edit, EM_SCROLL, 99, 0), FALSE);
-  // The bar's down arrow scrolls one line; dragging its thumb scrolls with
-  // the finger.
+  // The bar is drawn beside the text; its down arrow scrolls one line;
+  // dragging its thumb scrolls with the finger.
   RECT window;
   GetWindowRect(edit, &window);
+  const POINT paper = At(edit, client.right - 10, 4);
+  EXPECT_NE(driver().Pixel(window.right - 6, window.top + 1 + 13 + 4), driver().Pixel(paper.x, paper.y));
   driver().Tap(POINT{window.right - 5, window.bottom - 5});
   driver().RunUntilIdle();
   EXPECT_EQ(FirstVisible(edit), 1);

@@ -143,6 +143,8 @@ void RegisterResources(HINSTANCE module) {
       {WC_BUTTON, u"Private", 303, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 6, 48, 100, 12},
       {WC_BUTTON, u"Reminder", 304, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 6, 62, 100, 12},
       {WC_STATIC, u"Tap OK in the title bar to close.", -1, WS_VISIBLE | SS_LEFT, 0, 6, 84, 150, 20},
+      {WC_EDIT, u"", 305, WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY, 0, 6, 104,
+       148, 58},
   };
   gui::RegisterDialogResource(module, kPlainDialog, dialog);
 }

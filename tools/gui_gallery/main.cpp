@@ -232,6 +232,12 @@ INT_PTR DialogProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
         SendMessageW(type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
       SendMessageW(type, CB_SETCURSEL, 0, 0);
       SetDlgItemTextW(dlg, 301, u"Quarterly review");
+      // A read-only multi-line box: wrapped paragraphs and a scroll bar.
+      SetDlgItemTextW(dlg, 305,
+                      u"This program is licensed, not sold. You may install it on one handheld and one desktop.\r\n"
+                      u"\r\nYou may not copy the program except as a backup, nor change, rent or lend it.\r\n\r\n"
+                      u"The program comes as it is, without any warranty. No one who made it is liable for damage "
+                      u"that using it may cause.");
       CheckDlgButton(dlg, 303, BST_CHECKED);
       (void)lparam;
       return TRUE;
