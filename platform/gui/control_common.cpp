@@ -1,4 +1,5 @@
 // Helpers the basic controls share, and the text clipboard.
+#include <algorithm>
 #include <mutex>
 
 #include "platform/gui/clipboard.h"
@@ -12,6 +13,16 @@ HFONT ControlFont(HFONT chosen) {
   static HFONT system = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
                                     u"Tahoma");
   return system;
+}
+
+int ControlFontHeight(HFONT chosen) {
+  HDC dc = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(dc, ControlFont(chosen));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return std::max(1, static_cast<int>(tm.tmHeight));
 }
 
 HBRUSH ControlColors(HWND hwnd, HDC dc, UINT ctlcolor_message) {

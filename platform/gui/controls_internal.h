@@ -28,6 +28,8 @@ void SetControlState(HWND hwnd, T* state) {
 // The font a control draws with: the one WM_SETFONT gave it, else the
 // system's control font.
 HFONT ControlFont(HFONT chosen);
+// The height of a line of text in that font (at least 1).
+int ControlFontHeight(HFONT chosen);
 // Asks the parent for the control's colours (WM_CTLCOLOR*), setting the
 // DC's text and background colours; returns the brush for the background.
 HBRUSH ControlColors(HWND hwnd, HDC dc, UINT ctlcolor_message);

@@ -89,13 +89,7 @@ std::vector<int> OffsetsOf(HFONT font, std::u16string_view text) {
 std::vector<int> Offsets(const EditState& s) { return OffsetsOf(s.font, Shown(s)); }
 
 int LineHeight(const EditState& s) {
-  HDC dc = CreateCompatibleDC(0);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return std::max(1, static_cast<int>(tm.tmHeight));
+  return ControlFontHeight(s.font);
 }
 
 int TextWidthOffset(HWND hwnd, const EditState& s, const std::vector<int>& offsets) {

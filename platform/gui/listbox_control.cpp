@@ -170,13 +170,7 @@ void MeasureOwnerDraw(HWND hwnd, ListState& s) {
 }
 
 void MeasureFont(HWND hwnd, ListState& s) {
-  HDC dc = CreateCompatibleDC(0);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  s.item_height = std::max<int>(1, tm.tmHeight + 3);
+  s.item_height = ControlFontHeight(s.font) + 3;
   if ((StyleOf(hwnd) & LBS_OWNERDRAWFIXED) != 0) MeasureOwnerDraw(hwnd, s);
 }
 

@@ -96,13 +96,7 @@ RECT Client(HWND hwnd) {
 }
 
 int FontHeight(const ListViewState& s) {
-  HDC dc = CreateCompatibleDC(0);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return std::max<int>(1, tm.tmHeight);
+  return ControlFontHeight(s.font);
 }
 
 int HeaderHeight(HWND hwnd, const ListViewState& s) { return HasHeader(hwnd) ? FontHeight(s) + 6 : 0; }
