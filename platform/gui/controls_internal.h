@@ -25,6 +25,29 @@ void SetControlState(HWND hwnd, T* state) {
   SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
 }
 
+// The life of a control's state: `make()` builds it at WM_NCCREATE and it is
+// deleted at WM_NCDESTROY. Returns true for those two messages, with the
+// message's result in *result; false for every other message.
+template <typename T, typename Make>
+bool ControlStateLifetime(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* result, Make make) {
+  if (msg == WM_NCCREATE) {
+    SetControlState<T>(hwnd, make());
+    *result = DefWindowProcW(hwnd, msg, wparam, lparam);
+    return true;
+  }
+  if (msg == WM_NCDESTROY) {
+    delete ControlState<T>(hwnd);
+    SetControlState<T>(hwnd, nullptr);
+    *result = 0;
+    return true;
+  }
+  return false;
+}
+template <typename T>
+bool ControlStateLifetime(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  return ControlStateLifetime<T>(hwnd, msg, wparam, lparam, result, [] { return new T(); });
+}
+
 // The font a control draws with: the one WM_SETFONT gave it, else the
 // system's control font.
 HFONT ControlFont(HFONT chosen);

@@ -483,19 +483,16 @@ bool ValidTime(const SYSTEMTIME& t) {
 }  // namespace
 
 LRESULT DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  auto* s = ControlState<PickerState>(hwnd);
-  if (msg == WM_NCCREATE) {
+  LRESULT lifetime_result = 0;
+  const auto starting_now = [] {
     auto* state = new PickerState();
     GetLocalTime(&state->value);
     state->value.wMilliseconds = 0;
-    SetControlState(hwnd, state);
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
-  if (msg == WM_NCDESTROY) {
-    delete s;
-    SetControlState<PickerState>(hwnd, nullptr);
-    return 0;
-  }
+    return state;
+  };
+  if (ControlStateLifetime<PickerState>(hwnd, msg, wparam, lparam, &lifetime_result, starting_now))
+    return lifetime_result;
+  auto* s = ControlState<PickerState>(hwnd);
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   switch (msg) {
     case WM_CREATE:

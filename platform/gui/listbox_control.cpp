@@ -327,16 +327,9 @@ LRESULT GetText(const ListState& s, WPARAM index, LPARAM buffer) {
 }  // namespace
 
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  LRESULT lifetime_result = 0;
+  if (ControlStateLifetime<ListState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
   auto* s = ControlState<ListState>(hwnd);
-  if (msg == WM_NCCREATE) {
-    SetControlState(hwnd, new ListState());
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
-  if (msg == WM_NCDESTROY) {
-    delete s;
-    SetControlState<ListState>(hwnd, nullptr);
-    return 0;
-  }
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   const int count = Count(*s);
   switch (msg) {

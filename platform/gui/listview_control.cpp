@@ -921,16 +921,9 @@ void OnButtonDown(HWND hwnd, ListViewState& s, UINT msg, POINT p) {
 }  // namespace
 
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  LRESULT lifetime_result = 0;
+  if (ControlStateLifetime<ListViewState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
   auto* s = ControlState<ListViewState>(hwnd);
-  if (msg == WM_NCCREATE) {
-    SetControlState(hwnd, new ListViewState());
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
-  if (msg == WM_NCDESTROY) {
-    delete s;
-    SetControlState<ListViewState>(hwnd, nullptr);
-    return 0;
-  }
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   switch (msg) {
     case WM_CREATE:

@@ -185,19 +185,16 @@ void OnTap(HWND hwnd, CalendarState& s, POINT p) {
 }  // namespace
 
 LRESULT MonthCalendarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  auto* s = ControlState<CalendarState>(hwnd);
-  if (msg == WM_NCCREATE) {
+  LRESULT lifetime_result = 0;
+  const auto showing_today = [] {
     auto* state = new CalendarState();
     state->selected = Today(*state);
     state->shown = state->selected;
-    SetControlState(hwnd, state);
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
-  if (msg == WM_NCDESTROY) {
-    delete s;
-    SetControlState<CalendarState>(hwnd, nullptr);
-    return 0;
-  }
+    return state;
+  };
+  if (ControlStateLifetime<CalendarState>(hwnd, msg, wparam, lparam, &lifetime_result, showing_today))
+    return lifetime_result;
+  auto* s = ControlState<CalendarState>(hwnd);
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   switch (msg) {
     case WM_PAINT:

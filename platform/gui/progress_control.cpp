@@ -63,16 +63,9 @@ LRESULT SetPos(HWND hwnd, ProgressState& s, int pos) {
 }  // namespace
 
 LRESULT ProgressProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  LRESULT lifetime_result = 0;
+  if (ControlStateLifetime<ProgressState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
   auto* s = ControlState<ProgressState>(hwnd);
-  if (msg == WM_NCCREATE) {
-    SetControlState(hwnd, new ProgressState());
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
-  if (msg == WM_NCDESTROY) {
-    delete s;
-    SetControlState<ProgressState>(hwnd, nullptr);
-    return 0;
-  }
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   switch (msg) {
     case WM_PAINT:

@@ -196,16 +196,9 @@ BOOL GetTab(const TabState& s, int index, TCITEMW* item) {
 }  // namespace
 
 LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  LRESULT lifetime_result = 0;
+  if (ControlStateLifetime<TabState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
   auto* s = ControlState<TabState>(hwnd);
-  if (msg == WM_NCCREATE) {
-    SetControlState(hwnd, new TabState());
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
-  if (msg == WM_NCDESTROY) {
-    delete s;
-    SetControlState<TabState>(hwnd, nullptr);
-    return 0;
-  }
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   switch (msg) {
     case WM_PAINT:

@@ -301,16 +301,9 @@ void OnButtonUp(HWND hwnd, ToolbarState& s, POINT p) {
 }  // namespace
 
 LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  LRESULT lifetime_result = 0;
+  if (ControlStateLifetime<ToolbarState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
   auto* s = ControlState<ToolbarState>(hwnd);
-  if (msg == WM_NCCREATE) {
-    SetControlState(hwnd, new ToolbarState());
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
-  if (msg == WM_NCDESTROY) {
-    delete s;
-    SetControlState<ToolbarState>(hwnd, nullptr);
-    return 0;
-  }
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   const int id = static_cast<int>(static_cast<std::intptr_t>(wparam));
   switch (msg) {
