@@ -2,8 +2,8 @@
 // application to reload its list.
 #include "devsync/device_provider.h"
 #include "devsync/journal_window.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/window.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/core/window.h"
 
 BOOL ReportStatus(LPWSTR, UINT code, UINT param) {
   if (code != RSC_END_SYNC) return TRUE;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/gui/bus_codec.h"
+#include "platform/gui/core/bus_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto frame = gui_internal::bus::DecodeFrame(data, size);

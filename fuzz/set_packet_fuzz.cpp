@@ -11,7 +11,7 @@
 
 #include "devsync/device_provider.h"
 #include "platform/base/roots.h"
-#include "platform/gui/message_box.h"
+#include "platform/base/message_box.h"
 #include "platform/objectstore/objectstore.h"
 #include "store/db_journal.h"
 

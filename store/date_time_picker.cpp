@@ -1,6 +1,6 @@
 // DateTime's exchange with date and time picker controls.
-#include "platform/gui/date_time_picker.h"
-#include "platform/gui/messages.h"
+#include "platform/gui/controls/date_time_picker.h"
+#include "platform/gui/core/messages.h"
 #include "store/date_time.h"
 
 int DateTime::SetFromPicker(HWND picker) {

@@ -6,7 +6,7 @@
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
 #include "platform/base/wide_text.h"
-#include "platform/gui/message_box.h"
+#include "platform/base/message_box.h"
 
 using namespace categories;
 

@@ -5,7 +5,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/wide_text.h"
-#include "platform/gui/string_table.h"
+#include "platform/base/string_table.h"
 
 namespace {
 LPWSTR CopyText(LPCWSTR text, size_t length) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/gui/input.h"
-#include "platform/gui/message_box.h"
-#include "platform/gui/resources.h"
-#include "platform/gui/window.h"
+#include "platform/gui/core/input.h"
+#include "platform/base/message_box.h"
+#include "platform/gui/shell/resources.h"
+#include "platform/gui/core/window.h"
 
 // The window is destroyed while the object still holds it: the route
 // matches the window to the running object, hands it the end and forgets

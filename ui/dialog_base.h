@@ -8,10 +8,10 @@
 // calls; each returns TRUE when it handled the message.
 #pragma once
 
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/shell.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/shell/shell.h"
 #include "ui/window_base.h"
 
 // The empty dialog template: no controls, caption "<Standard>". Screens run

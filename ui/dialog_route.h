@@ -14,9 +14,9 @@
 // One instance of each dialog class runs at a time.
 #pragma once
 
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
-#include "platform/gui/window.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/gui/core/window.h"
 #include "ui/dialog_base.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "ui/image_list.h"
 
-#include "platform/gui/resources.h"
+#include "platform/gui/shell/resources.h"
 
 ImageList::~ImageList() { Destroy(); }
 

@@ -10,7 +10,7 @@
 
 #include "platform/gui/gfx/gdi.h"
 #include "platform/gui/gfx/image_list.h"
-#include "platform/gui/gui_types.h"
+#include "platform/gui/core/gui_types.h"
 
 class ImageList {
  public:

@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "platform/gui/gfx/gdi.h"
-#include "platform/gui/gui_types.h"
-#include "platform/gui/menu.h"
+#include "platform/gui/core/gui_types.h"
+#include "platform/gui/shell/menu.h"
 
 class PopupMenu {
  public:

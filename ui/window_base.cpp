@@ -1,10 +1,10 @@
 #include "ui/window_base.h"
 
-#include "platform/gui/input.h"
-#include "platform/gui/message_box.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/paint.h"
-#include "platform/gui/shell.h"
+#include "platform/gui/core/input.h"
+#include "platform/base/message_box.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/display/paint.h"
+#include "platform/gui/shell/shell.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "platform/gui/gfx/gdi.h"
-#include "platform/gui/gui_types.h"
-#include "platform/gui/window.h"
+#include "platform/gui/core/gui_types.h"
+#include "platform/gui/core/window.h"
 #include "store/ts_list.h"
 #include "store/wstring.h"
 

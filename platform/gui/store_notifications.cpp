@@ -1,6 +1,6 @@
 #include "platform/gui/store_notifications.h"
 
-#include "platform/gui/messages.h"
+#include "platform/gui/core/messages.h"
 #include "platform/objectstore/change_notifier.h"
 
 namespace gui {

@@ -10,7 +10,7 @@
 #include "devsync/device_provider.h"
 #include "devsync/entry_packet.h"
 #include "platform/base/roots.h"
-#include "platform/gui/message_box.h"
+#include "platform/base/message_box.h"
 #include "platform/objectstore/objectstore.h"
 #include "platform/pim/pim_object_model.h"
 #include "store/db_journal.h"

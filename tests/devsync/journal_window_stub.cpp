@@ -6,8 +6,8 @@
 
 #include "devsync/journal_window.h"
 #include "platform/base/roots.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/window.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/core/window.h"
 
 namespace {
 LRESULT StubProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -2,7 +2,7 @@
 // rejection of everything malformed.
 #include <gtest/gtest.h>
 
-#include "platform/gui/bus_codec.h"
+#include "platform/gui/core/bus_codec.h"
 
 namespace gui_internal::bus {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/roots.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/window.h"
-#include "platform/gui/window_bus.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/core/window.h"
+#include "platform/gui/core/window_bus.h"
 #ifdef GUI_PEER_WITH_STORE
 #include "platform/gui/store_notifications.h"
 #include "platform/objectstore/objectstore.h"

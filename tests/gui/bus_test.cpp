@@ -18,10 +18,10 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/roots.h"
-#include "platform/gui/input.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/window.h"
-#include "platform/gui/window_bus.h"
+#include "platform/gui/core/input.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/core/window.h"
+#include "platform/gui/core/window_bus.h"
 #include "tests/support/temp_root.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/gui/input.h"
+#include "platform/gui/core/input.h"
 #include "tests/gui/picker_fixture.h"
 
 namespace gui_test {

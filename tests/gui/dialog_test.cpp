@@ -4,13 +4,13 @@
 
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
-#include "platform/gui/menu.h"
-#include "platform/gui/message_box.h"
-#include "platform/gui/resources.h"
-#include "platform/gui/shell.h"
-#include "platform/gui/string_table.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/gui/shell/menu.h"
+#include "platform/base/message_box.h"
+#include "platform/gui/shell/resources.h"
+#include "platform/gui/shell/shell.h"
+#include "platform/base/string_table.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

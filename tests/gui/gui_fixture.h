@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/base/roots.h"
-#include "platform/gui/input.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/paint.h"
+#include "platform/gui/core/input.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/display/paint.h"
 #include "platform/gui/testing/driver.h"
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 #include "tests/support/temp_root.h"
 
 namespace gui_test {

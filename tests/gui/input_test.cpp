@@ -2,9 +2,9 @@
 // windows, the input panel's setting change and dialog keyboard handling.
 #include <gtest/gtest.h>
 
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
-#include "platform/gui/shell.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/gui/shell/shell.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/commctrl.h"
-#include "platform/gui/scrollbar.h"
+#include "platform/gui/controls/commctrl.h"
+#include "platform/gui/core/scrollbar.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

@@ -3,10 +3,10 @@
 // menu bar with its drop-downs, icon buttons and the New menu.
 #include <gtest/gtest.h>
 
-#include "platform/gui/controls.h"
-#include "platform/gui/menu.h"
-#include "platform/gui/resources.h"
-#include "platform/gui/shell.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/menu.h"
+#include "platform/gui/shell/resources.h"
+#include "platform/gui/shell/shell.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

@@ -8,8 +8,8 @@
 
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
-#include "platform/gui/dialog.h"
-#include "platform/gui/message_box.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/base/message_box.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

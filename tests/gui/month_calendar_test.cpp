@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/input.h"
+#include "platform/gui/core/input.h"
 #include "tests/gui/picker_fixture.h"
 
 namespace gui_test {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/clipboard.h"
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
-#include "platform/gui/edit_layout.h"
-#include "platform/gui/scrollbar.h"
+#include "platform/gui/controls/clipboard.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/gui/controls/edit_layout.h"
+#include "platform/gui/core/scrollbar.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/gui/screen.h"
+#include "platform/gui/display/screen.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/gui/date_time_picker.h"
-#include "platform/gui/month_calendar.h"
+#include "platform/gui/controls/date_time_picker.h"
+#include "platform/gui/controls/month_calendar.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/system_time.h"
 

@@ -1,7 +1,7 @@
 // The save-file dialog driven as a person would: a name typed, a type
 // chosen, the title-bar OK; replacing a file only after Yes; names that
 // would leave the folder refused; cancel.
-#include "platform/gui/save_file_dialog.h"
+#include "platform/gui/shell/save_file_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/dialog.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

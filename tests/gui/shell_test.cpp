@@ -3,8 +3,8 @@
 // visible desktop follow it.
 #include <gtest/gtest.h>
 
-#include "platform/gui/screen.h"
-#include "platform/gui/shell.h"
+#include "platform/gui/display/screen.h"
+#include "platform/gui/shell/shell.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

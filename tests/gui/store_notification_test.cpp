@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/base/roots.h"
-#include "platform/gui/messages.h"
+#include "platform/gui/core/messages.h"
 #include "platform/gui/store_notifications.h"
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 #include "platform/objectstore/change_notifier.h"
 #include "platform/objectstore/objectstore.h"
 #include "tests/support/temp_root.h"

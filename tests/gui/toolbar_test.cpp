@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/commctrl.h"
+#include "platform/gui/controls/commctrl.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace gui_test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/scrollbar.h"
+#include "platform/gui/core/scrollbar.h"
 #include "platform/ink/clipboard.h"
 #include "platform/ink/control/rich_ink.h"
 #include "platform/ink/note_document.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/gui/date_time_picker.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/window.h"
+#include "platform/gui/controls/date_time_picker.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/core/window.h"
 #include "store/date_time.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/codepage.h"
-#include "platform/gui/message_box.h"
+#include "platform/base/message_box.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_root.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/base/codepage.h"
-#include "platform/gui/string_table.h"
+#include "platform/base/string_table.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/roots.h"
-#include "platform/gui/message_box.h"
+#include "platform/base/message_box.h"
 #include "platform/objectstore/objectstore.h"
 #include "tests/support/temp_root.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/resources.h"
+#include "platform/gui/shell/resources.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/static_text.h"

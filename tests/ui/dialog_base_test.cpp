@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/resources.h"
+#include "platform/gui/shell/resources.h"
 #include "platform/objectstore/change_notifier.h"
-#include "platform/gui/shell.h"
+#include "platform/gui/shell/shell.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/dialog_route.h"
 

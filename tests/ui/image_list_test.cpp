@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/resources.h"
+#include "platform/gui/shell/resources.h"
 
 namespace {
 

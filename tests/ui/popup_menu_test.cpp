@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/controls.h"
+#include "platform/gui/controls/controls.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

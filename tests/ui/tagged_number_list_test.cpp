@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/roots.h"
-#include "platform/gui/message_box.h"
+#include "platform/base/message_box.h"
 #include "platform/objectstore/objectstore.h"
 #include "store/db_categories.h"
 #include "tests/support/temp_root.h"

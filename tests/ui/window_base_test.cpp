@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gui/resources.h"
-#include "platform/gui/shell.h"
+#include "platform/gui/shell/resources.h"
+#include "platform/gui/shell/shell.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 #include "ui/controls/field_list_view.h"
 
 namespace gallery {

@@ -3,8 +3,8 @@
 // with "...", one cut at its line break and one drawn in blue.
 #pragma once
 
-#include "platform/gui/controls.h"
-#include "platform/gui/gui_types.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/core/gui_types.h"
 
 namespace gallery {
 

@@ -2,7 +2,7 @@
 // bring up the SDL2 display unless the program runs headless.
 #pragma once
 
-#include "platform/gui/program.h"
+#include "platform/gui/shell/program.h"
 
 namespace gallery {
 

@@ -1,11 +1,11 @@
 #include "tools/gui_gallery/gallery_resources.h"
 
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
-#include "platform/gui/menu.h"
-#include "platform/gui/resources.h"
-#include "platform/gui/string_table.h"
-#include "platform/gui/window.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/gui/shell/menu.h"
+#include "platform/gui/shell/resources.h"
+#include "platform/base/string_table.h"
+#include "platform/gui/core/window.h"
 
 namespace gallery {
 namespace {

@@ -2,7 +2,7 @@
 // drawn for it.
 #pragma once
 
-#include "platform/gui/gui_types.h"
+#include "platform/gui/core/gui_types.h"
 
 namespace gallery {
 

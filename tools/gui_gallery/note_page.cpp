@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 #include "platform/ink/control/rich_ink.h"
 #include "platform/ink/note_document.h"
 

@@ -2,7 +2,7 @@
 // formatted text, handwriting and a selection.
 #pragma once
 
-#include "platform/gui/gui_types.h"
+#include "platform/gui/core/gui_types.h"
 
 namespace gallery {
 

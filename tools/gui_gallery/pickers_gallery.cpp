@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "platform/base/roots.h"
-#include "platform/gui/controls.h"
-#include "platform/gui/date_time_picker.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/month_calendar.h"
-#include "platform/gui/program.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/controls/date_time_picker.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/controls/month_calendar.h"
+#include "platform/gui/shell/program.h"
 #include "tools/gui_gallery/gallery_display.h"
-#include "platform/gui/save_file_dialog.h"
-#include "platform/gui/screen.h"
-#include "platform/gui/shell.h"
-#include "platform/gui/window.h"
+#include "platform/gui/shell/save_file_dialog.h"
+#include "platform/gui/display/screen.h"
+#include "platform/gui/shell/shell.h"
+#include "platform/gui/core/window.h"
 
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/controls/button.h"
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 BOOL Button::Create(HWND parent, UINT id, const RECT& rect, DWORD style, LPCWSTR text) {
   return WindowBase::Create(WC_BUTTON, text, style | WS_CHILD, rect, parent, id);

@@ -4,7 +4,7 @@
 // changes its own check state first.
 #pragma once
 
-#include "platform/gui/controls.h"
+#include "platform/gui/controls/controls.h"
 #include "ui/window_base.h"
 
 class Button : public WindowBase {

@@ -4,7 +4,7 @@
 // (-1) answers an index that is not an item.
 #pragma once
 
-#include "platform/gui/controls.h"
+#include "platform/gui/controls/controls.h"
 #include "ui/window_base.h"
 
 class ComboBox : public WindowBase {

@@ -1,6 +1,6 @@
 #include "ui/controls/date_time_picker.h"
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 BOOL DateTimePicker::Create(HWND parent, UINT id, const RECT& rect, DWORD style) {
   return WindowBase::Create(DATETIMEPICK_CLASSW, u"", style | WS_CHILD, rect, parent, id);

@@ -2,7 +2,7 @@
 // a picture format. With DTS_SHOWNONE it can also hold no date at all.
 #pragma once
 
-#include "platform/gui/date_time_picker.h"
+#include "platform/gui/controls/date_time_picker.h"
 #include "ui/window_base.h"
 
 class DateTimePicker : public WindowBase {

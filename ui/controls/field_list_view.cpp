@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 BOOL ListBox::Create(HWND parent, UINT id, const RECT& rect, DWORD style) {
   return WindowBase::Create(WC_LISTBOX, u"", style | WS_CHILD, rect, parent, id);

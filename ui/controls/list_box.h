@@ -4,7 +4,7 @@
 // selection state per item and a caret item instead.
 #pragma once
 
-#include "platform/gui/controls.h"
+#include "platform/gui/controls/controls.h"
 #include "ui/window_base.h"
 
 class ListBox : public WindowBase {

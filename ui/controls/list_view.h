@@ -13,7 +13,7 @@
 // theirs directly after WindowBase's.
 #pragma once
 
-#include "platform/gui/commctrl.h"
+#include "platform/gui/controls/commctrl.h"
 #include "store/wstring.h"
 #include "ui/window_base.h"
 

@@ -1,6 +1,6 @@
 #include "ui/controls/month_calendar.h"
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 BOOL MonthCalendar::Create(HWND parent, UINT id, const RECT& rect, DWORD style) {
   return WindowBase::Create(MONTHCAL_CLASSW, u"", style | WS_CHILD, rect, parent, id);

@@ -2,7 +2,7 @@
 // selected day.
 #pragma once
 
-#include "platform/gui/month_calendar.h"
+#include "platform/gui/controls/month_calendar.h"
 #include "ui/window_base.h"
 
 class MonthCalendar : public WindowBase {

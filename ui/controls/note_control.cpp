@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/controls/progress_bar.h"
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 BOOL ProgressBar::Create(HWND parent, UINT id, const RECT& rect, DWORD style) {
   return WindowBase::Create(PROGRESS_CLASSW, u"", style | WS_CHILD, rect, parent, id);

@@ -2,7 +2,7 @@
 // range.
 #pragma once
 
-#include "platform/gui/controls.h"
+#include "platform/gui/controls/controls.h"
 #include "ui/window_base.h"
 
 class ProgressBar : public WindowBase {

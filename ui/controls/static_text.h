@@ -4,7 +4,7 @@
 // tap), otherwise taps fall through to the window below.
 #pragma once
 
-#include "platform/gui/controls.h"
+#include "platform/gui/controls/controls.h"
 #include "ui/window_base.h"
 
 class StaticText : public WindowBase {

@@ -7,7 +7,7 @@
 // and can hand it to DrawTab.
 #pragma once
 
-#include "platform/gui/commctrl.h"
+#include "platform/gui/controls/commctrl.h"
 #include "ui/window_base.h"
 
 class TabStrip : public WindowBase {

@@ -1,6 +1,6 @@
 #include "ui/controls/text_edit.h"
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 BOOL TextEdit::Create(HWND parent, UINT id, const RECT& rect, DWORD style, LPCWSTR text) {
   return WindowBase::Create(WC_CAPEDIT, text, style | WS_CHILD, rect, parent, id);

@@ -3,7 +3,7 @@
 // indexes; an end of -1 means the end of the text.
 #pragma once
 
-#include "platform/gui/controls.h"
+#include "platform/gui/controls/controls.h"
 #include "ui/window_base.h"
 
 class TextEdit : public WindowBase {

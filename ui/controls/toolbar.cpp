@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/gui/window.h"
+#include "platform/gui/core/window.h"
 
 BOOL Toolbar::Create(HWND parent, UINT id, const RECT& rect, DWORD style) {
   return WindowBase::Create(TOOLBARCLASSNAME, u"", style | WS_CHILD, rect, parent, id);

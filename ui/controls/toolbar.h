@@ -3,7 +3,7 @@
 // drop-down button sends TBN_DROPDOWN instead).
 #pragma once
 
-#include "platform/gui/commctrl.h"
+#include "platform/gui/controls/commctrl.h"
 #include "ui/window_base.h"
 
 class Toolbar : public WindowBase {

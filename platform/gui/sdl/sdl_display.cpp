@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/base/codepage.h"
-#include "platform/gui/input.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/core/input.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/display/screen.h"
 
 namespace gui::sdl {
 namespace {

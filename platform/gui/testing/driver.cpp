@@ -4,15 +4,15 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/wide_text.h"
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
-#include "platform/gui/input.h"
-#include "platform/gui/menu.h"
-#include "platform/gui/messages.h"
-#include "platform/gui/screen.h"
-#include "platform/gui/shell.h"
-#include "platform/gui/window.h"
-#include "platform/gui/window_manager_internal.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/gui/core/input.h"
+#include "platform/gui/shell/menu.h"
+#include "platform/gui/core/messages.h"
+#include "platform/gui/display/screen.h"
+#include "platform/gui/shell/shell.h"
+#include "platform/gui/core/window.h"
+#include "platform/gui/core/window_manager_internal.h"
 
 namespace gui::testing {
 

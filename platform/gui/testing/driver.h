@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/gui_types.h"
-#include "platform/gui/message_box.h"
+#include "platform/gui/core/gui_types.h"
+#include "platform/base/message_box.h"
 
 namespace gui::testing {
 

@@ -21,9 +21,9 @@
 
 #include <cstdint>
 
-#include "platform/gui/controls.h"
-#include "platform/gui/gui_types.h"
-#include "platform/gui/messages.h"
+#include "platform/gui/controls/controls.h"
+#include "platform/gui/core/gui_types.h"
+#include "platform/gui/core/messages.h"
 
 namespace ink {
 class NoteDocument;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/dialog.h"
+#include "platform/gui/shell/dialog.h"
 #include "platform/gui/gfx/gdi.h"
-#include "platform/gui/input.h"
-#include "platform/gui/paint.h"
-#include "platform/gui/scrollbar.h"
-#include "platform/gui/window.h"
+#include "platform/gui/core/input.h"
+#include "platform/gui/display/paint.h"
+#include "platform/gui/core/scrollbar.h"
+#include "platform/gui/core/window.h"
 #include "platform/ink/control/note_layout.h"
 #include "platform/ink/control/note_stream.h"
 #include "platform/ink/control/rich_ink.h"

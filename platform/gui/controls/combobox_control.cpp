@@ -1,0 +1,461 @@
+// The combo box: a field with a drop-down list. CBS_DROPDOWN puts an edit
+// in the field; CBS_DROPDOWNLIST shows the selected item there. The height
+// given at creation includes the drop-down: the field itself is one text
+// line high and the rest is the most the list may take.
+//
+// Notifications: CBN_DROPDOWN before the list shows; a tap on an item sends
+// CBN_SELCHANGE, CBN_SELENDOK and CBN_CLOSEUP; closing without a pick (a tap
+// elsewhere, Escape, CB_SHOWDROPDOWN FALSE) sends CBN_SELENDCANCEL and
+// CBN_CLOSEUP; typing in the edit sends CBN_EDITUPDATE and CBN_EDITCHANGE.
+// The parent may destroy the combo box while handling any of them.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/gui/controls/controls_internal.h"
+#include "platform/gui/shell/dialog.h"
+#include "platform/gui/core/input.h"
+#include "platform/gui/display/paint.h"
+#include "platform/gui/display/screen.h"
+#include "platform/gui/core/window_manager_internal.h"
+
+namespace gui_internal {
+namespace {
+
+constexpr int kEditId = 1001;
+constexpr int kListId = 1000;
+constexpr int kButtonWidth = 16;
+constexpr const char16_t* kDropDownClass = u"ComboDropDown";
+
+struct ComboState {
+  HFONT font = 0;
+  HWND edit = 0;
+  HWND popup = 0;
+  HWND list = 0;
+  int field_height = 20;
+  int drop_height = 100;
+  bool dropped = false;
+  bool focused = false;
+  bool setting_text = false;  // our own edit changes are not the user's
+};
+
+
+int FieldHeightFor(HFONT font) {
+  HDC dc = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(dc, ControlFont(font));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return tm.tmHeight + 7;
+}
+
+RECT ButtonRect(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return RECT{r.right - kButtonWidth, 0, r.right, r.bottom};
+}
+
+std::u16string ItemText(const ComboState& s, int index) {
+  const LRESULT length = SendMessageW(s.list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR) return u"";
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  SendMessageW(s.list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+void SetEditText(ComboState& s, const std::u16string& text) {
+  if (s.edit == 0) return;
+  s.setting_text = true;
+  SetWindowTextW(s.edit, text.c_str());
+  s.setting_text = false;
+}
+
+// The field shows the current item (the edit when there is one).
+void ShowCurrent(HWND hwnd, ComboState& s) {
+  const int current = static_cast<int>(SendMessageW(s.list, LB_GETCURSEL, 0, 0));
+  if (s.edit != 0) {
+    SetEditText(s, current >= 0 ? ItemText(s, current) : u"");
+    if (s.focused || GetFocus() == s.edit) SendMessageW(s.edit, EM_SETSEL, 0, -1);
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void Layout(HWND hwnd, ComboState& s) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  if (s.edit != 0) MoveWindow(s.edit, 2, 1, std::max(0, static_cast<int>(r.right) - kButtonWidth - 3), r.bottom - 2, TRUE);
+}
+
+void Paint(HWND hwnd, ComboState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+  HBRUSH background = ControlColors(hwnd, dc, s.edit != 0 ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX);
+  FillRect(dc, &r, background);
+  if (s.edit == 0) {
+    RECT text{2, 1, r.right - kButtonWidth - 1, r.bottom - 1};
+    const int current = static_cast<int>(SendMessageW(s.list, LB_GETCURSEL, 0, 0));
+    const bool lit = s.focused && !s.dropped;
+    if (lit) FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
+    if (current >= 0) {
+      const std::u16string t = ItemText(s, current);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
+                                : lit ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
+      HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
+      RECT inner = text;
+      inner.left += 2;
+      DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &inner, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(dc, old);
+    }
+  }
+  FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+  RECT button = ButtonRect(hwnd);
+  FillRect(dc, &button, GetSysColorBrush(s.dropped ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+  FrameRect(dc, &button, GetSysColorBrush(COLOR_WINDOWFRAME));
+  const COLORREF ink = s.dropped ? GetSysColor(COLOR_HIGHLIGHTTEXT) : enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT);
+  HBRUSH arrow_brush = CreateSolidBrush(ink);
+  HPEN arrow_pen = CreatePen(PS_SOLID, 1, ink);
+  HGDIOBJ ob = SelectObject(dc, arrow_brush);
+  HGDIOBJ op = SelectObject(dc, arrow_pen);
+  const int cx = (button.left + button.right) / 2;
+  const int cy = (button.top + button.bottom) / 2;
+  POINT arrow[3] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
+  Polygon(dc, arrow, 3);
+  SelectObject(dc, ob);
+  SelectObject(dc, op);
+  DeleteObject(arrow_brush);
+  DeleteObject(arrow_pen);
+  EndPaint(hwnd, &ps);
+}
+
+void Drop(HWND hwnd, ComboState& s) {
+  if (s.dropped || s.popup == 0) return;
+  NotifyCommand(hwnd, CBN_DROPDOWN);
+  if (!IsWindow(hwnd)) return;
+  const int count = static_cast<int>(SendMessageW(s.list, LB_GETCOUNT, 0, 0));
+  const int item_height = static_cast<int>(SendMessageW(s.list, LB_GETITEMHEIGHT, 0, 0));
+  RECT field;
+  GetWindowRect(hwnd, &field);
+  const int wanted = std::max(1, count) * item_height + 2;
+  int height = std::min(std::max(item_height + 2, s.drop_height), wanted);
+  int top = field.bottom;
+  const int screen_bottom = gui::kScreenHeight;
+  if (top + height > screen_bottom) {
+    if (field.top - height >= gui::kNavBarHeight) {
+      top = field.top - height;
+    } else {
+      height = std::max(item_height + 2, screen_bottom - top);
+    }
+  }
+  SetWindowPos(s.popup, HWND_TOP, field.left, top, field.right - field.left, height, SWP_NOACTIVATE);
+  MoveWindow(s.list, 0, 0, field.right - field.left - 2, height - 2, TRUE);
+  const LRESULT current = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
+  if (current >= 0) SendMessageW(s.list, LB_SETCARETINDEX, static_cast<WPARAM>(current), 0);
+  s.dropped = true;
+  ShowWindow(s.popup, SW_SHOWNA);
+  SetDropDown(s.popup, hwnd);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Closes the list; `picked` tells a confirmed choice from a cancel.
+void CloseUp(HWND hwnd, ComboState& s, bool picked) {
+  if (!s.dropped) return;
+  s.dropped = false;
+  ClearDropDown(s.popup);
+  ShowWindow(s.popup, SW_HIDE);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  NotifyCommand(hwnd, picked ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  if (!IsWindow(hwnd)) return;
+  NotifyCommand(hwnd, CBN_CLOSEUP);
+}
+
+void Pick(HWND hwnd, ComboState& s) {
+  ShowCurrent(hwnd, s);
+  NotifyCommand(hwnd, CBN_SELCHANGE);
+  if (!IsWindow(hwnd)) return;
+  CloseUp(hwnd, s, true);
+}
+
+// Keys of the drop-down list field (and the arrows in the edit's place).
+void OnKey(HWND hwnd, ComboState& s, UINT vk) {
+  if (vk == VK_ESCAPE && s.dropped) {
+    CloseUp(hwnd, s, false);
+    return;
+  }
+  if (vk == VK_RETURN && s.dropped) {
+    Pick(hwnd, s);
+    return;
+  }
+  if (vk != VK_UP && vk != VK_DOWN) return;
+  const int count = static_cast<int>(SendMessageW(s.list, LB_GETCOUNT, 0, 0));
+  if (count == 0) return;
+  int current = static_cast<int>(SendMessageW(s.list, LB_GETCURSEL, 0, 0));
+  const int next = std::clamp(current < 0 ? 0 : current + (vk == VK_DOWN ? 1 : -1), 0, count - 1);
+  if (next == current) return;
+  SendMessageW(s.list, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
+  ShowCurrent(hwnd, s);
+  NotifyCommand(hwnd, CBN_SELCHANGE);
+}
+
+// Forwards a CB_ message to the list as the matching LB_ message.
+LRESULT ToList(ComboState& s, UINT msg, WPARAM wparam, LPARAM lparam) { return SendMessageW(s.list, msg, wparam, lparam); }
+
+}  // namespace
+
+LRESULT ComboDropDownProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  const HWND combo = static_cast<HWND>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_COMMAND && LOWORD(wparam) == kListId && combo != 0) {
+    auto* s = ControlState<ComboState>(combo);
+    if (s != nullptr && HIWORD(wparam) == kListBoxPicked) Pick(combo, *s);
+    return 0;
+  }
+  if (msg == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto* s = ControlState<ComboState>(hwnd);
+  switch (msg) {
+    case WM_NCCREATE:
+      SetControlState(hwnd, new ComboState());
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+    case WM_CREATE: {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      const DWORD style = static_cast<DWORD>(cs->style);
+      // Scroll bars belong to the list, not the field.
+      if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0)
+        SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL)));
+      s->field_height = FieldHeightFor(0);
+      s->drop_height = std::max(0, cs->cy - s->field_height);
+      if (s->drop_height == 0) s->drop_height = 100;
+      DWORD list_style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | kListBoxComboStyle;
+      if ((style & CBS_SORT) != 0) list_style |= LBS_SORT;
+      s->popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kDropDownClass, u"", WS_POPUP | WS_BORDER, 0, 0,
+                                 cs->cx, s->drop_height, GetAncestor(hwnd, GA_ROOT), 0, cs->hInstance, nullptr);
+      if (s->popup == 0) return -1;
+      SetWindowLongPtrW(s->popup, GWLP_USERDATA, static_cast<LONG_PTR>(hwnd));
+      s->list = CreateWindowExW(0, WC_LISTBOX, u"", list_style, 0, 0, cs->cx - 2, s->drop_height - 2, s->popup,
+                                static_cast<HMENU>(kListId), cs->hInstance, nullptr);
+      if ((style & 0x3) != CBS_DROPDOWNLIST) {
+        s->edit = CreateWindowExW(0, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 1,
+                                  std::max(0, cs->cx - kButtonWidth - 3), s->field_height - 2, hwnd,
+                                  static_cast<HMENU>(kEditId), cs->hInstance, nullptr);
+      }
+      SetWindowPos(hwnd, 0, 0, 0, cs->cx, s->field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY:
+      if (s != nullptr && s->popup != 0) {
+        ClearDropDown(s->popup);
+        DestroyWindow(s->popup);
+        s->popup = 0;
+        s->list = 0;
+      }
+      return 0;
+    case WM_NCDESTROY:
+      delete s;
+      SetControlState<ComboState>(hwnd, nullptr);
+      return 0;
+    default:
+      break;
+  }
+  if (s == nullptr || s->list == 0) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  switch (msg) {
+    case WM_SIZE:
+      Layout(hwnd, *s);
+      return 0;
+    case WM_PAINT:
+      Paint(hwnd, *s);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETFONT:
+      s->font = static_cast<HFONT>(wparam);
+      SendMessageW(s->list, WM_SETFONT, wparam, lparam);
+      if (s->edit != 0) SendMessageW(s->edit, WM_SETFONT, wparam, lparam);
+      s->field_height = FieldHeightFor(s->font);
+      {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        SetWindowPos(hwnd, 0, 0, 0, r.right, s->field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    case WM_GETFONT:
+      return static_cast<LRESULT>(s->font);
+    case WM_ENABLE:
+      if (s->edit != 0) EnableWindow(s->edit, wparam != 0);
+      if (wparam == 0) CloseUp(hwnd, *s, false);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      if (s->edit != 0) {
+        SetFocus(s->edit);
+        return 0;
+      }
+      s->focused = true;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      NotifyCommand(hwnd, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (s->edit != 0) return 0;
+      s->focused = false;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      NotifyCommand(hwnd, CBN_KILLFOCUS);
+      return 0;
+    case kDropDownDismissMessage:
+      CloseUp(hwnd, *s, false);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      RECT button = ButtonRect(hwnd);
+      if (s->edit == 0 && GetFocus() != hwnd) SetFocus(hwnd);
+      if (!IsWindow(hwnd)) return 0;
+      if (s->edit == 0 || PtInRect(&button, p)) {
+        if (s->dropped) {
+          CloseUp(hwnd, *s, false);
+        } else {
+          if (s->edit != 0 && GetFocus() != s->edit) SetFocus(s->edit);
+          if (IsWindow(hwnd)) Drop(hwnd, *s);
+        }
+      }
+      return 0;
+    }
+    case WM_KEYDOWN:
+      OnKey(hwnd, *s, static_cast<UINT>(wparam));
+      return 0;
+    case WM_CHAR:
+      if (s->edit == 0 && wparam >= 0x20) {
+        // Type-ahead in the list field.
+        const WCHAR text[2] = {static_cast<WCHAR>(wparam), 0};
+        const LRESULT current = SendMessageW(s->list, LB_GETCURSEL, 0, 0);
+        const LRESULT found = SendMessageW(s->list, LB_FINDSTRING, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text));
+        if (found != LB_ERR && found != current) {
+          SendMessageW(s->list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+          ShowCurrent(hwnd, *s);
+          NotifyCommand(hwnd, CBN_SELCHANGE);
+        }
+      }
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == kEditId && s->edit != 0) {
+        switch (HIWORD(wparam)) {
+          case EN_UPDATE:
+            if (!s->setting_text) NotifyCommand(hwnd, CBN_EDITUPDATE);
+            break;
+          case EN_CHANGE:
+            if (!s->setting_text) NotifyCommand(hwnd, CBN_EDITCHANGE);
+            break;
+          case EN_SETFOCUS:
+            s->focused = true;
+            NotifyCommand(hwnd, CBN_SETFOCUS);
+            break;
+          case EN_KILLFOCUS:
+            s->focused = false;
+            NotifyCommand(hwnd, CBN_KILLFOCUS);
+            break;
+          default:
+            break;
+        }
+      }
+      return 0;
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<LPCWSTR>(lparam);
+      const std::u16string value = text != nullptr ? text : u"";
+      const LRESULT found = SendMessageW(s->list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
+      if (s->edit == 0) {
+        if (found == LB_ERR) return CB_ERR;
+        SendMessageW(s->list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+      }
+      SendMessageW(s->list, LB_SETCURSEL, found == LB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(found), 0);
+      SetEditText(*s, value);
+      return TRUE;
+    }
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+      std::u16string text;
+      if (s->edit != 0) {
+        text = WindowText(s->edit);
+      } else {
+        const int current = static_cast<int>(SendMessageW(s->list, LB_GETCURSEL, 0, 0));
+        if (current >= 0) text = ItemText(*s, current);
+      }
+      if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
+      auto* buffer = reinterpret_cast<LPWSTR>(lparam);
+      if (buffer == nullptr || wparam == 0) return 0;
+      const size_t n = std::min(text.size(), static_cast<size_t>(wparam - 1));
+      text.copy(buffer, n);
+      buffer[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case CB_ADDSTRING: return ToList(*s, LB_ADDSTRING, wparam, lparam);
+    case CB_INSERTSTRING: return ToList(*s, LB_INSERTSTRING, wparam, lparam);
+    case CB_DELETESTRING: return ToList(*s, LB_DELETESTRING, wparam, lparam);
+    case CB_GETCOUNT: return ToList(*s, LB_GETCOUNT, wparam, lparam);
+    case CB_GETLBTEXT: return ToList(*s, LB_GETTEXT, wparam, lparam);
+    case CB_GETLBTEXTLEN: return ToList(*s, LB_GETTEXTLEN, wparam, lparam);
+    case CB_SETITEMDATA: return ToList(*s, LB_SETITEMDATA, wparam, lparam);
+    case CB_GETITEMDATA: return ToList(*s, LB_GETITEMDATA, wparam, lparam);
+    case CB_FINDSTRING: return ToList(*s, LB_FINDSTRING, wparam, lparam);
+    case CB_FINDSTRINGEXACT: return ToList(*s, LB_FINDSTRINGEXACT, wparam, lparam);
+    case CB_GETCURSEL: return ToList(*s, LB_GETCURSEL, 0, 0);
+    case CB_SETITEMHEIGHT: return ToList(*s, LB_SETITEMHEIGHT, 0, lparam);
+    case CB_GETITEMHEIGHT: return ToList(*s, LB_GETITEMHEIGHT, 0, 0);
+    case CB_RESETCONTENT:
+      ToList(*s, LB_RESETCONTENT, 0, 0);
+      SetEditText(*s, u"");
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return CB_OKAY;
+    case CB_SETCURSEL: {
+      const LRESULT r = ToList(*s, LB_SETCURSEL, wparam, 0);
+      ShowCurrent(hwnd, *s);
+      return r;
+    }
+    case CB_SELECTSTRING: {
+      const LRESULT r = ToList(*s, LB_SELECTSTRING, wparam, lparam);
+      if (r != LB_ERR) ShowCurrent(hwnd, *s);
+      return r;
+    }
+    case CB_GETEDITSEL:
+      return s->edit != 0 ? SendMessageW(s->edit, EM_GETSEL, wparam, lparam) : CB_ERR;
+    case CB_SETEDITSEL:
+      if (s->edit == 0) return CB_ERR;
+      SendMessageW(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)))),
+                   static_cast<LPARAM>(static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lparam)))));
+      return TRUE;
+    case CB_LIMITTEXT:
+      if (s->edit == 0) return CB_ERR;
+      SendMessageW(s->edit, EM_LIMITTEXT, wparam, 0);
+      return TRUE;
+    case CB_SHOWDROPDOWN:
+      if (wparam != 0) {
+        Drop(hwnd, *s);
+      } else {
+        CloseUp(hwnd, *s, false);
+      }
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return s->dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+      if (lparam == 0) return CB_ERR;
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      r.bottom += s->drop_height;
+      *reinterpret_cast<RECT*>(lparam) = r;
+      return TRUE;
+    }
+    default:
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace gui_internal

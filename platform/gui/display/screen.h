@@ -1,0 +1,60 @@
+// The handheld's screen: a 240x320 portrait back buffer that every window
+// draws into, the display back end that shows it, and the input the back
+// end (or a test) feeds in.
+//
+// Layout: the navigation bar is the top 26 pixels, the menu bar the bottom
+// 26; the input panel, when raised, is the 80 pixels above the menu bar.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/geometry.h"
+#include "platform/gui/gfx/surface.h"
+#include "platform/gui/core/gui_types.h"
+
+namespace gui {
+
+inline constexpr int kScreenWidth = 240;
+inline constexpr int kScreenHeight = 320;
+inline constexpr int kNavBarHeight = 26;
+inline constexpr int kMenuBarHeight = 26;
+inline constexpr int kInputPanelHeight = 80;
+
+// The back buffer (created white on first use; lives for the process).
+std::shared_ptr<gfx::Surface> ScreenSurface();
+// Writes the back buffer as a PNG file; false when the file cannot be
+// written. Paint what is pending first with PaintPending().
+bool WriteScreenPng(const std::string& path);
+// Paints every dirty window of the calling thread now (without taking any
+// other message).
+void PaintPending();
+
+// A display back end shows the back buffer and brings in input.
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+  // The screen area `damage` changed; the pixels are in `screen`.
+  virtual void Present(const gfx::Surface& screen, const RECT& damage) = 0;
+  // Waits until one of fds is readable or timeout_ms passes (-1: no limit),
+  // meanwhile turning the back end's own events into input (InjectInput).
+  // Called only on the thread that installed the back end.
+  virtual void Wait(int timeout_ms, const std::vector<int>& fds) = 0;
+};
+
+// Installs the back end for the calling thread's loop (which becomes the
+// screen's thread); nullptr returns to headless (nothing shown, input only
+// from InjectInput). The back end lives until replaced.
+void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
+bool HasDisplay();
+
+// Screen input, in screen coordinates. Taken by the screen thread's loop in
+// order.
+enum class InputKind { kDown, kMove, kUp, kHold, kChar, kKeyDown, kKeyUp };
+void InjectInput(InputKind kind, POINT screen_point = {}, UINT code = 0);
+
+// How long a press must be held to count as tap-and-hold, in ms.
+inline constexpr int kTapAndHoldMs = 600;
+
+}  // namespace gui
