@@ -1,5 +1,5 @@
 // DateTime's exchange with date and time picker controls.
-#include "platform/gui/controls/date_time_picker.h"
+#include "platform/gui/core/date_time_exchange.h"
 #include "platform/gui/core/messages.h"
 #include "store/date_time.h"
 

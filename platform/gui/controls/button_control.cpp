@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/gui/controls/controls_internal.h"
-#include "platform/gui/shell/dialog.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
 
@@ -207,7 +206,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCCREATE: {
       SetControlState(hwnd, new ButtonState());
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-      SetTapTransparent(hwnd, (static_cast<DWORD>(cs->style) & BS_TYPEMASK) == BS_GROUPBOX);
+      SetPassesTaps(hwnd, (static_cast<DWORD>(cs->style) & BS_TYPEMASK) == BS_GROUPBOX);
       return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
     case WM_NCDESTROY:

@@ -13,11 +13,10 @@
 #include <string>
 
 #include "platform/gui/controls/controls_internal.h"
-#include "platform/gui/shell/dialog.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/display/screen.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_manager_services.h"
 
 namespace gui_internal {
 namespace {
@@ -158,7 +157,7 @@ void Drop(HWND hwnd, ComboState& s) {
   if (current >= 0) SendMessageW(s.list, LB_SETCARETINDEX, static_cast<WPARAM>(current), 0);
   s.dropped = true;
   ShowWindow(s.popup, SW_SHOWNA);
-  SetDropDown(s.popup, hwnd);
+  SetOutsideTapPopup(s.popup, hwnd);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -166,7 +165,7 @@ void Drop(HWND hwnd, ComboState& s) {
 void CloseUp(HWND hwnd, ComboState& s, bool picked) {
   if (!s.dropped) return;
   s.dropped = false;
-  ClearDropDown(s.popup);
+  ClearOutsideTapPopup(s.popup);
   ShowWindow(s.popup, SW_HIDE);
   InvalidateRect(hwnd, nullptr, TRUE);
   NotifyCommand(hwnd, picked ? CBN_SELENDOK : CBN_SELENDCANCEL);
@@ -251,7 +250,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_DESTROY:
       if (s != nullptr && s->popup != 0) {
-        ClearDropDown(s->popup);
+        ClearOutsideTapPopup(s->popup);
         DestroyWindow(s->popup);
         s->popup = 0;
         s->list = 0;
@@ -309,7 +308,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       NotifyCommand(hwnd, CBN_KILLFOCUS);
       return 0;
-    case kDropDownDismissMessage:
+    case kOutsideTapMessage:
       CloseUp(hwnd, *s, false);
       return 0;
     case WM_LBUTTONDOWN:

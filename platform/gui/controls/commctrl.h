@@ -11,7 +11,6 @@
 #include "platform/gui/gfx/image_list.h"
 #include "platform/gui/core/gui_types.h"
 #include "platform/gui/core/messages.h"
-#include "platform/gui/shell/shell.h"  // the toolbar messages and states the menu bar shares
 
 inline constexpr const char16_t* WC_LISTVIEW = u"SysListView32";
 inline constexpr const char16_t* WC_TABCONTROL = u"SysTabControl32";
@@ -337,8 +336,19 @@ inline constexpr DWORD TBSTYLE_LIST = 0x1000;
 inline constexpr DWORD TBSTYLE_CUSTOMERASE = 0x2000;
 inline constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
 inline constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x0001;
-// TB_ENABLEBUTTON, TB_CHECKBUTTON, TB_PRESSBUTTON, TB_ISBUTTONCHECKED,
-// TB_SETSTATE, TB_GETSTATE and the TBSTATE_ bits come from shell.h.
+// Button messages of the toolbar, which the menu bar answers too (wParam:
+// the button's command).
+inline constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;   // lParam: TRUE enables
+inline constexpr UINT TB_CHECKBUTTON = WM_USER + 2;    // lParam: TRUE checks (pressed look)
+inline constexpr UINT TB_PRESSBUTTON = WM_USER + 3;    // lParam: TRUE presses
+inline constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
+inline constexpr UINT TB_SETSTATE = WM_USER + 17;      // lParam: TBSTATE_*
+inline constexpr UINT TB_GETSTATE = WM_USER + 18;      // -1 for an unknown command
+inline constexpr BYTE TBSTATE_CHECKED = 0x01;
+inline constexpr BYTE TBSTATE_PRESSED = 0x02;
+inline constexpr BYTE TBSTATE_ENABLED = 0x04;
+inline constexpr BYTE TBSTATE_HIDDEN = 0x08;
+
 
 inline constexpr BYTE BTNS_BUTTON = 0x00;
 inline constexpr BYTE BTNS_SEP = 0x01;

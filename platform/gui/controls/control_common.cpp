@@ -4,7 +4,6 @@
 
 #include "platform/gui/controls/clipboard.h"
 #include "platform/gui/controls/controls_internal.h"
-#include "platform/gui/core/window_manager_internal.h"
 
 namespace gui_internal {
 
@@ -41,27 +40,6 @@ std::u16string WindowText(HWND hwnd) {
   const int n = GetWindowTextW(hwnd, text.data(), length + 1);
   text.resize(static_cast<size_t>(n));
   return text;
-}
-
-void SetTapTransparent(HWND hwnd, bool transparent) {
-  Guard lock(Lock());
-  if (Window* w = FindLocked(hwnd)) w->tap_transparent = transparent;
-}
-
-void SetDropDown(HWND popup, HWND owner) {
-  Guard lock(Lock());
-  ThreadQueue& q = CurrentQueue();
-  q.dropdown = popup;
-  q.dropdown_owner = owner;
-}
-
-void ClearDropDown(HWND popup) {
-  Guard lock(Lock());
-  ThreadQueue& q = CurrentQueue();
-  if (q.dropdown == popup) {
-    q.dropdown = 0;
-    q.dropdown_owner = 0;
-  }
 }
 
 }  // namespace gui_internal

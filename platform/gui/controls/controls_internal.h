@@ -9,6 +9,7 @@
 #include "platform/gui/gfx/gdi.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/core/window.h"
+#include "platform/gui/core/window_manager_services.h"  // passing taps, popups that close on a tap elsewhere
 
 namespace gui_internal {
 
@@ -60,16 +61,6 @@ HBRUSH ControlColors(HWND hwnd, HDC dc, UINT ctlcolor_message);
 void NotifyCommand(HWND hwnd, UINT code);
 // The control's text (its window text).
 std::u16string WindowText(HWND hwnd);
-// Whether hwnd's tap goes to the window under it (statics without
-// SS_NOTIFY, group boxes).
-void SetTapTransparent(HWND hwnd, bool transparent);
-
-// A drop-down (the combo box's list) that closes on any tap outside it and
-// its owner: such a tap is swallowed and the owner gets
-// kDropDownDismissMessage.
-void SetDropDown(HWND popup, HWND owner);
-void ClearDropDown(HWND popup);
-
 // The basic controls' window procedures (registered as system classes).
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

@@ -10,14 +10,13 @@
 #include "platform/base/locale_text.h"
 #include "platform/gui/controls/calendar_math.h"
 #include "platform/gui/controls/controls_internal.h"
-#include "platform/gui/shell/dialog.h"
 #include "platform/gui/controls/date_time_picker.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/controls/month_calendar.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/controls/picker_internal.h"
 #include "platform/gui/display/screen.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_manager_services.h"
 
 namespace gui_internal {
 namespace {
@@ -326,7 +325,7 @@ bool HasDropDown(HWND hwnd) {
 void CloseCalendar(HWND hwnd, PickerState& s) {
   if (!s.dropped) return;
   s.dropped = false;
-  ClearDropDown(s.calendar);
+  ClearOutsideTapPopup(s.calendar);
   ShowWindow(s.calendar, SW_HIDE);
   NMHDR hdr;
   NotifyParent(hwnd, DTN_CLOSEUP, &hdr);
@@ -358,7 +357,7 @@ void OpenCalendar(HWND hwnd, PickerState& s) {
   NotifyParent(hwnd, DTN_DROPDOWN, &hdr);
   if (!IsWindow(hwnd)) return;
   ShowWindow(s.calendar, SW_SHOWNA);
-  SetDropDown(s.calendar, hwnd);
+  SetOutsideTapPopup(s.calendar, hwnd);
 }
 
 // A day tapped in the drop-down: the date changes, the time stays.
@@ -500,7 +499,7 @@ LRESULT DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DESTROY:
       if (s->calendar != 0) {
-        if (s->dropped) ClearDropDown(s->calendar);
+        if (s->dropped) ClearOutsideTapPopup(s->calendar);
         DestroyWindow(s->calendar);
         s->calendar = 0;
         s->dropped = false;
@@ -560,7 +559,7 @@ LRESULT DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     }
-    case kDropDownDismissMessage:
+    case kOutsideTapMessage:
       CloseCalendar(hwnd, *s);
       return 0;
     case WM_GETTEXT:

@@ -6,27 +6,17 @@
 
 #include "platform/base/filetime.h"
 #include "platform/base/win_types.h"
+#include "platform/gui/core/date_time_exchange.h"
 #include "platform/gui/core/messages.h"
 
 inline constexpr const char16_t* DATETIMEPICK_CLASSW = u"SysDateTimePick32";
 
-inline constexpr UINT DTM_FIRST = 0x1000;
-// wParam 0, lParam SYSTEMTIME*: fills the time; returns GDT_VALID or GDT_NONE.
-// With GDT_NONE the structure is left as it was; GDT_ERROR for a null pointer.
-inline constexpr UINT DTM_GETSYSTEMTIME = DTM_FIRST + 1;
-// wParam GDT_VALID (lParam SYSTEMTIME*) or GDT_NONE (show no date); returns TRUE,
-// FALSE for a date or time that does not exist. Sends no notification.
-inline constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;
 // wParam 0: the drop-down month calendar while it shows, else 0.
 inline constexpr UINT DTM_GETMONTHCAL = DTM_FIRST + 8;
 // wParam 0, lParam LPCWSTR picture (d dd ddd dddd M MM MMM MMMM y yy yyyy
 // h hh H HH m mm s ss t tt, 'quoted text', other characters as they
 // stand) or null for the style's format; returns TRUE.
 inline constexpr UINT DTM_SETFORMATW = DTM_FIRST + 50;
-
-inline constexpr LRESULT GDT_ERROR = -1;
-inline constexpr LRESULT GDT_VALID = 0;
-inline constexpr LRESULT GDT_NONE = 1;
 
 inline constexpr DWORD DTS_UPDOWN = 0x0001;
 inline constexpr DWORD DTS_SHOWNONE = 0x0002;

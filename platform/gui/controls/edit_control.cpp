@@ -20,7 +20,6 @@
 #include "platform/base/wide_text.h"
 #include "platform/gui/controls/clipboard.h"
 #include "platform/gui/controls/controls_internal.h"
-#include "platform/gui/shell/dialog.h"
 #include "platform/gui/controls/edit_layout.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"

@@ -27,7 +27,6 @@
 #include "platform/gui/controls/commctrl.h"
 #include "platform/gui/controls/common_controls_internal.h"
 #include "platform/gui/controls/controls_internal.h"
-#include "platform/gui/shell/dialog.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/core/scrollbar.h"

@@ -7,7 +7,6 @@
 #include "platform/base/locale_text.h"
 #include "platform/gui/controls/calendar_math.h"
 #include "platform/gui/controls/controls_internal.h"
-#include "platform/gui/shell/dialog.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/controls/month_calendar.h"
 #include "platform/gui/display/paint.h"

@@ -5,7 +5,7 @@
 
 #include "platform/gui/controls/controls_internal.h"
 #include "platform/gui/display/paint.h"
-#include "platform/gui/shell/resources.h"
+#include "platform/gui/display/image_resources.h"
 
 namespace gui_internal {
 namespace {
@@ -83,7 +83,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCCREATE: {
       SetControlState(hwnd, new StaticState());
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-      SetTapTransparent(hwnd, (static_cast<DWORD>(cs->style) & SS_NOTIFY) == 0);
+      SetPassesTaps(hwnd, (static_cast<DWORD>(cs->style) & SS_NOTIFY) == 0);
       return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
     case WM_NCDESTROY:
@@ -91,7 +91,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       SetControlState<StaticState>(hwnd, nullptr);
       return 0;
     case WM_STYLECHANGED:
-      SetTapTransparent(hwnd, (GetWindowLongPtrW(hwnd, GWL_STYLE) & SS_NOTIFY) == 0);
+      SetPassesTaps(hwnd, (GetWindowLongPtrW(hwnd, GWL_STYLE) & SS_NOTIFY) == 0);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_PAINT:

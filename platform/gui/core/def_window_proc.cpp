@@ -4,7 +4,7 @@
 #include "platform/gui/core/bus_internal.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/core/messages.h"
-#include "platform/gui/display/paint.h"
+#include "platform/gui/core/invalidate.h"
 #include "platform/gui/core/scrollbar.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/core/window_manager_internal.h"
@@ -28,38 +28,6 @@ void StoreText(HWND hwnd, LPCWSTR text) {
     bus::UpdateTitle(hwnd, copy);
     NotifyShellChanged();
   }
-}
-
-void DrawFrame(HWND hwnd) {
-  int border = 0;
-  DWORD ex_style = 0;
-  DWORD style = 0;
-  RECT window{};
-  {
-    Guard lock(Lock());
-    Window* w = FindLocked(hwnd);
-    if (w == nullptr) return;
-    border = BorderWidthLocked(*w);
-    ex_style = w->ex_style;
-    style = w->style;
-    window = w->rect;
-  }
-  if (border == 0 && (style & (WS_VSCROLL | WS_HSCROLL)) == 0) return;
-  HDC dc = GetWindowDC(hwnd);
-  RECT r{0, 0, window.right - window.left, window.bottom - window.top};
-  if (border > 0) {
-    const int color = (ex_style & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) != 0 ? COLOR_BTNSHADOW : COLOR_WINDOWFRAME;
-    FrameRect(dc, &r, GetSysColorBrush(color));
-  }
-  ReleaseDC(hwnd, dc);
-  gui::DrawScrollBars(hwnd);
-}
-
-HBRUSH ControlColor(HDC dc, UINT msg) {
-  const bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
-  SetTextColor(dc, GetSysColor(field ? COLOR_WINDOWTEXT : COLOR_STATICTEXT));
-  SetBkColor(dc, GetSysColor(field ? COLOR_WINDOW : COLOR_STATIC));
-  return GetSysColorBrush(field ? COLOR_WINDOW : COLOR_STATIC);
 }
 
 }  // namespace
@@ -93,37 +61,23 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT:
     case WM_NCPAINT:
-      DrawFrame(hwnd);
-      return 0;
-    case WM_ERASEBKGND: {
-      HBRUSH brush = 0;
-      {
-        Guard lock(Lock());
-        Window* w = FindLocked(hwnd);
-        if (w == nullptr) return 0;
-        brush = w->cls->background;
-      }
-      if (brush == 0) return 0;
-      RECT r;
-      GetClientRect(hwnd, &r);
-      FillRect(static_cast<HDC>(wparam), &r, brush);
-      return 1;
-    }
+    case WM_ERASEBKGND:
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return static_cast<LRESULT>(ControlColor(static_cast<HDC>(wparam), msg));
+    case WM_CTLCOLORSTATIC: {
+      // Drawing is the display layer's; without one nothing is drawn and a
+      // dirty window is simply clean again.
+      LRESULT result = 0;
+      if (GetHooks().default_drawing && GetHooks().default_drawing(hwnd, msg, wparam, lparam, &result)) return result;
+      if (msg == WM_PAINT) ValidateAll(hwnd);
+      return 0;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wparam) != WA_INACTIVE) {
         HWND focus = GetFocus();

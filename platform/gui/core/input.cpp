@@ -7,7 +7,7 @@
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
 #include "platform/gui/core/bus_internal.h"
-#include "platform/gui/display/paint.h"
+#include "platform/gui/core/invalidate.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/core/window_manager_internal.h"
 
@@ -29,7 +29,7 @@ HWND PointerTargetLocked(POINT p) {
   auto order = PaintOrderLocked();
   Window* hit = nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if ((*it)->tap_transparent) continue;
+    if ((*it)->passes_taps) continue;
     RECT v = VisibleWindowRectLocked(**it);
     if (PtInRect(&v, p)) {
       hit = *it;
@@ -179,11 +179,12 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
           if (ev.kind == Kind::kUp) q.button_down = false;
           return false;
         }
-        // A tap outside an open drop-down closes it and goes no further.
-        if (ev.kind == Kind::kDown && q.dropdown != 0 && FindLocked(q.dropdown) != nullptr &&
-            target != q.dropdown && !IsDescendantLocked(q.dropdown, target) && target != q.dropdown_owner &&
-            !IsDescendantLocked(q.dropdown_owner, target)) {
-          dismiss = q.dropdown_owner;
+        // A tap outside an open popup closes it and goes no further.
+        const HWND popup = q.outside_tap_popup;
+        const HWND popup_owner = q.outside_tap_owner;
+        if (ev.kind == Kind::kDown && popup != 0 && FindLocked(popup) != nullptr && target != popup &&
+            !IsDescendantLocked(popup, target) && target != popup_owner && !IsDescendantLocked(popup_owner, target)) {
+          dismiss = popup_owner;
         }
         if (ev.kind == Kind::kDown) {
           Window* top = FindLocked(TopLevelOfLocked(target));
@@ -191,7 +192,7 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
         }
       }
       if (dismiss != 0) {
-        SendMessageW(dismiss, kDropDownDismissMessage, 0, 0);
+        SendMessageW(dismiss, kOutsideTapMessage, 0, 0);
         return false;
       }
       if (activate != 0) Activate(activate, WA_CLICKACTIVE);

@@ -1,11 +1,11 @@
-// Window scroll bars: state, drawing and taps.
+// Window scroll bars: state, layout and taps (the display layer draws them).
 #include "platform/gui/core/scrollbar.h"
 
 #include <algorithm>
 
-#include "platform/gui/gfx/gdi.h"
 #include "platform/gui/core/messages.h"
-#include "platform/gui/display/paint.h"
+#include "platform/gui/core/display_services.h"
+#include "platform/gui/core/invalidate.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/core/window_manager_internal.h"
 
@@ -71,35 +71,6 @@ BarLayout LayoutLocked(const Window& w, int which) {
     l.thumb = RECT{l.track.left + offset, l.track.top, l.track.left + offset + thumb_len, l.track.bottom};
   }
   return l;
-}
-
-void DrawArrow(HDC dc, const RECT& r, int direction /*0 up 1 down 2 left 3 right*/) {
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-  const int cx = (r.left + r.right) / 2;
-  const int cy = (r.top + r.bottom) / 2;
-  POINT p[3];
-  switch (direction) {
-    case 0: p[0] = {cx - 3, cy + 1}; p[1] = {cx + 3, cy + 1}; p[2] = {cx, cy - 2}; break;
-    case 1: p[0] = {cx - 3, cy - 1}; p[1] = {cx + 3, cy - 1}; p[2] = {cx, cy + 2}; break;
-    case 2: p[0] = {cx + 1, cy - 3}; p[1] = {cx + 1, cy + 3}; p[2] = {cx - 2, cy}; break;
-    default: p[0] = {cx - 1, cy - 3}; p[1] = {cx - 1, cy + 3}; p[2] = {cx + 2, cy}; break;
-  }
-  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  Polygon(dc, p, 3);
-  SelectObject(dc, old_brush);
-  SelectObject(dc, old_pen);
-}
-
-void DrawBar(HDC dc, const BarLayout& l, bool vertical) {
-  FillRect(dc, &l.track, GetSysColorBrush(COLOR_SCROLLBAR));
-  DrawArrow(dc, l.arrow1, vertical ? 0 : 2);
-  DrawArrow(dc, l.arrow2, vertical ? 1 : 3);
-  if (!IsRectEmpty(&l.thumb)) {
-    FillRect(dc, &l.thumb, GetSysColorBrush(COLOR_BTNFACE));
-    FrameRect(dc, &l.thumb, GetSysColorBrush(COLOR_BTNSHADOW));
-  }
 }
 
 void ApplyVisibility(HWND hwnd, int bar, bool keep) {
@@ -234,31 +205,6 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
   return TRUE;
 }
 
-namespace gui {
-
-void DrawScrollBars(HWND hwnd) {
-  BarLayout v{}, h{};
-  bool has_v = false, has_h = false;
-  RECT corner{};
-  {
-    Guard lock(Lock());
-    Window* w = FindLocked(hwnd);
-    if (w == nullptr) return;
-    has_v = (w->style & WS_VSCROLL) != 0;
-    has_h = (w->style & WS_HSCROLL) != 0;
-    if (has_v) v = LayoutLocked(*w, SB_VERT);
-    if (has_h) h = LayoutLocked(*w, SB_HORZ);
-    if (has_v && has_h) corner = RECT{v.bar.left, h.bar.top, v.bar.right, h.bar.bottom};
-  }
-  if (!has_v && !has_h) return;
-  HDC dc = GetWindowDC(hwnd);
-  if (has_v) DrawBar(dc, v, true);
-  if (has_h) DrawBar(dc, h, false);
-  if (has_v && has_h) FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-  ReleaseDC(hwnd, dc);
-}
-
-}  // namespace gui
 
 namespace gui_internal {
 
@@ -331,6 +277,20 @@ bool HandleScrollBarInput(const InputEvent& ev, HWND target) {
   const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
   SendMessageW(target, msg, MAKEWPARAM(code, 0), 0);
   SendMessageW(target, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  return true;
+}
+
+}  // namespace gui_internal
+
+namespace gui_internal {
+
+bool GetScrollBarLayout(HWND hwnd, int bar, ScrollBarLayout* out) {
+  Guard lock(Lock());
+  Window* w = FindLocked(hwnd);
+  if (w == nullptr || (bar != SB_VERT && bar != SB_HORZ)) return false;
+  if ((w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) == 0) return false;
+  const BarLayout l = LayoutLocked(*w, bar);
+  *out = ScrollBarLayout{l.bar, l.arrow1, l.arrow2, l.track, l.thumb};
   return true;
 }
 

@@ -55,8 +55,3 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
-
-namespace gui {
-// Draws the window's visible bars into its frame (called for WM_NCPAINT).
-void DrawScrollBars(HWND hwnd);
-}  // namespace gui

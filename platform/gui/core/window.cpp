@@ -193,6 +193,7 @@ void DestroyTree(HWND hwnd) {
   for (HWND c : children) DestroyTree(c);
 
   SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
+  NotifyWindowDestroyed(hwnd);
   {
     Guard lock(Lock());
     if (Window* p = FindLocked(w->parent)) std::erase(p->children, hwnd);
@@ -524,24 +525,6 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int buffer_chars) {
 
 namespace {
 
-bool IsDialogIndex(const Window& w, int index) { return w.dialog != nullptr && index >= 0; }
-
-// The dialog values have one index for the 32-bit calls (DWL_*) and another
-// for the pointer-sized ones (DWLP_*): 8 is DWL_USER to the first and
-// DWLP_DLGPROC to the second.
-enum class DialogValue { kNone, kResult, kProc, kUser };
-DialogValue DialogSlot(int index, size_t size) {
-  if (index == 0) return DialogValue::kResult;
-  if (size == sizeof(LONG)) {
-    if (index == DWL_DLGPROC) return DialogValue::kProc;
-    if (index == DWL_USER) return DialogValue::kUser;
-  } else {
-    if (index == DWLP_DLGPROC) return DialogValue::kProc;
-    if (index == DWLP_USER) return DialogValue::kUser;
-  }
-  return DialogValue::kNone;
-}
-
 // Reads a pointer-sized or 32-bit value. *ok false for a bad index.
 LONG_PTR ReadValueLocked(Window& w, int index, size_t size, bool* ok) {
   *ok = true;
@@ -555,12 +538,12 @@ LONG_PTR ReadValueLocked(Window& w, int index, size_t size, bool* ok) {
     case GWL_USERDATA: return w.user_data;
     default: break;
   }
-  if (IsDialogIndex(w, index)) {
-    switch (DialogSlot(index, size)) {
-      case DialogValue::kResult: return w.dialog->msg_result;
-      case DialogValue::kProc: return reinterpret_cast<LONG_PTR>(w.dialog->proc);
-      case DialogValue::kUser: return w.dialog->user;
-      case DialogValue::kNone: break;
+  if (w.value_handler != nullptr) {
+    LONG_PTR kept = 0;
+    switch (w.value_handler->ReadValue(index, size, &kept)) {
+      case ValueAccess::kDone: return kept;
+      case ValueAccess::kInvalidIndex: *ok = false; return 0;
+      case ValueAccess::kNotOwned: break;
     }
   }
   if (index >= 0 && static_cast<size_t>(index) + size <= w.extra.size()) {
@@ -610,13 +593,9 @@ LONG_PTR WriteValue(HWND hwnd, int index, LONG_PTR value, size_t size) {
       case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
       case GWL_USERDATA: w->user_data = value; break;
       default:
-        if (IsDialogIndex(*w, index) && DialogSlot(index, size) != DialogValue::kNone) {
-          switch (DialogSlot(index, size)) {
-            case DialogValue::kResult: w->dialog->msg_result = value; break;
-            case DialogValue::kProc: w->dialog->proc = reinterpret_cast<DLGPROC>(value); break;
-            case DialogValue::kUser: w->dialog->user = value; break;
-            case DialogValue::kNone: break;
-          }
+        if (LONG_PTR unused = 0;
+            w->value_handler != nullptr && w->value_handler->ReadValue(index, size, &unused) == ValueAccess::kDone) {
+          w->value_handler->WriteValue(index, size, value);
         } else if (size == sizeof(LONG)) {
           LONG v = static_cast<LONG>(value);
           std::memcpy(w->extra.data() + index, &v, sizeof v);
@@ -649,7 +628,7 @@ LONG GetWindowLongW(HWND hwnd, int index) {
     return 0;
   }
   // Procedures do not fit a LONG on this host.
-  if (index == GWL_WNDPROC || (w->dialog != nullptr && index == DWL_DLGPROC)) {
+  if (index == GWL_WNDPROC) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
@@ -660,8 +639,7 @@ LONG GetWindowLongW(HWND hwnd, int index) {
 }
 
 LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
-  auto w = Find(hwnd);
-  if (index == GWL_WNDPROC || (w && w->dialog != nullptr && index == DWL_DLGPROC)) {
+  if (index == GWL_WNDPROC) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }

@@ -20,7 +20,9 @@
 
 #include "platform/gui/gfx/gdi.h"
 #include "platform/gui/core/gui_types.h"
+#include "platform/gui/core/display_services.h"
 #include "platform/gui/core/messages.h"
+#include "platform/gui/core/window_manager_services.h"
 
 namespace gui_internal {
 
@@ -30,10 +32,6 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 // ---- clock ----------------------------------------------------------------
 // Milliseconds of the window system's clock (steady, plus the offset tests
 // add to it).
-std::uint64_t NowMs();
-void AdvanceClockMs(std::uint64_t ms);
-// A frozen clock moves only by AdvanceClockMs (tests).
-void FreezeClock(bool frozen);
 
 // ---- classes ----------------------------------------------------------------
 struct WindowClass {
@@ -48,12 +46,9 @@ struct WindowClass {
   ATOM atom = 0;
   int window_count = 0;
 };
-// Looks the class up by name (case-insensitive); registers the built-in
-// control classes on first use. REQUIRES: Lock() held.
+// Looks the class up by name (case-insensitive); runs the layers' class
+// registrars first (window_manager_services.h). REQUIRES: Lock() held.
 std::shared_ptr<WindowClass> FindClassLocked(std::u16string_view name);
-// Called once by FindClassLocked before the first lookup: registers the
-// system classes (dialog, menus, shell bars, controls).
-void RegisterSystemClasses();
 
 // ---- queues -----------------------------------------------------------------
 struct SentMessage {
@@ -115,9 +110,8 @@ struct ThreadQueue {
   bool shift_down = false;
   bool control_down = false;
   DWORD last_message_time = 0;
-  int modal_depth = 0;
-  HWND dropdown = 0;        // an open drop-down list (combo box)
-  HWND dropdown_owner = 0;  // the control it belongs to
+  HWND outside_tap_popup = 0;  // closes on a tap outside it and its owner
+  HWND outside_tap_owner = 0;
 };
 // The calling thread's queue, created on first use.
 ThreadQueue& CurrentQueue();
@@ -142,19 +136,6 @@ struct ScrollBar {
   UINT page = 0;
   int pos = 0;
   int track_pos = 0;
-};
-
-struct DialogState {
-  DLGPROC proc = nullptr;
-  LONG_PTR msg_result = 0;
-  LONG_PTR user = 0;
-  bool ended = false;
-  INT_PTR end_value = 0;
-  HWND last_focus = 0;
-  bool modal = false;
-  DWORD shell_flags = 0;  // SHIDIF_* given to SHInitDialog
-  HFONT font = 0;  // owned: deleted with the dialog
-  int def_id = 0;   // DM_SETDEFID; 0 = none
 };
 
 struct Window {
@@ -182,11 +163,11 @@ struct Window {
 
   ScrollBar vscroll;
   ScrollBar hscroll;
-  std::unique_ptr<DialogState> dialog;
+  WindowValueHandler* value_handler = nullptr;  // borrowed; values a higher layer keeps
   std::map<std::u16string, HANDLE> props;
 
   bool follows_owner = false;  // shown only while its owner shows (menu bars)
-  bool tap_transparent = false;  // taps fall through to what lies below
+  bool passes_taps = false;     // taps fall through to what lies below
   bool created = false;     // WM_CREATE succeeded
   bool destroying = false;  // WM_DESTROY sent
   bool sized_sent = false;
@@ -232,9 +213,6 @@ std::vector<Window*> PaintOrderLocked();
 // Marks part of the screen to be redrawn: every visible window under it (or
 // only those painted after `after`, when given) gets it in its dirty area.
 void InvalidateScreenLocked(const RECT& screen, HWND after = 0);
-// The screen area painted since the display last showed it.
-void AddScreenDamage(const RECT& screen);
-bool TakeScreenDamage(RECT* out);
 // The next window of this thread that needs WM_PAINT, 0 when none.
 HWND NextDirtyWindow(const ThreadQueue& q);
 void ValidateAll(HWND hwnd);
@@ -266,42 +244,11 @@ void Activate(HWND hwnd, WORD how);
 // Picks another window to activate when the active one goes away.
 void ActivateNextAfter(HWND gone);
 
-// ---- dialogs ------------------------------------------------------------------
-// Runs a created (hidden) dialog modally: disables the owner, shows the
-// dialog, loops until EndDialog, enables the owner and destroys the dialog.
-// Returns the EndDialog value (IDCANCEL when the dialog died otherwise).
-INT_PTR RunModalLoop(HWND dialog, HWND top_owner);
-// Message boxes are drawn as windows only when a display shows them, or
-// when a test asks for drawn boxes without one.
-void SetDrawMessageBoxesWithoutDisplay(bool draw);
-
-// ---- hooks other parts of the window system install -------------------------
-struct Hooks {
-  // Title or foreground changed: the navigation bar redraws.
-  std::function<void()> shell_changed;
-  // A held press on `target` at a screen point: raises the tap-and-hold
-  // notification.
-  std::function<void(HWND target, POINT screen)> tap_and_hold;
-  // Waits for activity: the display back end may pump its own events.
-  // Returns when the timeout (ms, -1 forever) passes or a descriptor is
-  // readable.
-  std::function<void(int timeout_ms, const std::vector<int>& fds)> wait;
-  // The painted screen area is ready to show.
-  std::function<void(const RECT&)> present;
-};
 // A private message: another process asked for this window to come to the
 // front (handled by DispatchMessageW).
 inline constexpr UINT kBusForegroundMessage = 0x0398;
-// Sent to the owner of an open drop-down when a tap lands elsewhere.
-inline constexpr UINT kDropDownDismissMessage = 0x0399;
-
-Hooks& GetHooks();
-// Functions the calling thread's loop runs when it is idle and about to
-// wait; a hook returns true when it did something (test steps,
-// screenshots), so the loop looks again before waiting. Returns an id for
-// RemoveIdleHook.
-int AddIdleHook(std::function<bool()> fn);
-void RemoveIdleHook(int id);
-void NotifyShellChanged();
+// Tells every layer that watches for it that the window is gone (after
+// WM_NCDESTROY).
+void NotifyWindowDestroyed(HWND hwnd);
 
 }  // namespace gui_internal

@@ -36,7 +36,6 @@ struct Table {
   std::uint32_t next_unused = 1;
   std::map<std::u16string, std::shared_ptr<WindowClass>> classes;  // key: upper-case name
   ATOM next_atom = 0xC000;
-  bool system_classes_registered = false;
   std::vector<HWND> zorder;
 };
 
@@ -91,12 +90,34 @@ void AdvanceClockMs(std::uint64_t ms) {
 
 // ---- classes ------------------------------------------------------------------
 
+namespace {
+using Registrar = void (*)();
+std::vector<Registrar>& PendingRegistrars() {
+  static auto* pending = new std::vector<Registrar>();
+  return *pending;
+}
+bool g_lookups_started = false;
+
+// Runs the registrars added so far. REQUIRES: Lock() held.
+void RunPendingRegistrarsLocked() {
+  g_lookups_started = true;
+  while (!PendingRegistrars().empty()) {
+    const Registrar next = PendingRegistrars().front();
+    PendingRegistrars().erase(PendingRegistrars().begin());
+    next();
+  }
+}
+}  // namespace
+
+void AddClassRegistrar(void (*registrar)()) {
+  Guard lock(Lock());
+  PendingRegistrars().push_back(registrar);
+  if (g_lookups_started) RunPendingRegistrarsLocked();
+}
+
 std::shared_ptr<WindowClass> FindClassLocked(std::u16string_view name) {
   Table& t = T();
-  if (!t.system_classes_registered) {
-    t.system_classes_registered = true;
-    RegisterSystemClasses();
-  }
+  RunPendingRegistrarsLocked();
   auto it = t.classes.find(ClassKey(name));
   return it == t.classes.end() ? nullptr : it->second;
 }
@@ -113,10 +134,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
   }
   Guard lock(Lock());
   Table& t = T();
-  if (!t.system_classes_registered) {
-    t.system_classes_registered = true;
-    RegisterSystemClasses();
-  }
+  RunPendingRegistrarsLocked();
   std::u16string key = ClassKey(wc->lpszClassName);
   if (t.classes.count(key) != 0) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);

@@ -1,5 +1,4 @@
-// Invalidation, BeginPaint/EndPaint and window DCs over the screen's back
-// buffer.
+// BeginPaint/EndPaint and window DCs over the screen's back buffer.
 #include "platform/gui/display/paint.h"
 
 #include "platform/base/hresult.h"
@@ -8,143 +7,25 @@
 #include "platform/gui/core/messages.h"
 #include "platform/gui/display/screen.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/display_services.h"
 
 using namespace gui_internal;
-
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-  Guard lock(Lock());
-  if (hwnd == 0) {
-    InvalidateScreenLocked(RECT{0, 0, gui::kScreenWidth, gui::kScreenHeight});
-    return TRUE;
-  }
-  Window* w = FindLocked(hwnd);
-  if (w == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  RECT client = ClientRectLocked(*w);
-  RECT r = rect != nullptr ? *rect : client;
-  if (!IntersectRect(&r, &r, &client)) return TRUE;
-  POINT o = ClientOriginScreenLocked(*w);
-  RECT screen = r;
-  OffsetRect(&screen, o.x, o.y);
-  RECT visible = VisibleClientRectLocked(*w);
-  if (!IntersectRect(&screen, &screen, &visible)) return TRUE;
-  RECT part = screen;
-  OffsetRect(&part, -o.x, -o.y);
-  UnionRect(&w->update, &w->update, &part);
-  if (erase) w->erase = true;
-  // Whatever is drawn over this part is drawn again after it.
-  InvalidateScreenLocked(screen, hwnd);
-  w->queue->Wake();
-  return TRUE;
-}
-
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-  Guard lock(Lock());
-  Window* w = FindLocked(hwnd);
-  if (w == nullptr) return FALSE;
-  if (rect == nullptr || (rect->left <= w->update.left && rect->top <= w->update.top &&
-                          rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
-    w->update = RECT{};
-    w->erase = false;
-  }
-  return TRUE;
-}
-
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL /*erase*/) {
-  Guard lock(Lock());
-  Window* w = FindLocked(hwnd);
-  if (w == nullptr) return FALSE;
-  if (rect != nullptr) *rect = w->update;
-  return IsRectEmpty(&w->update) ? FALSE : TRUE;
-}
-
-namespace {
-bool IsDirty(HWND hwnd) {
-  Guard lock(Lock());
-  Window* w = FindLocked(hwnd);
-  return w != nullptr && IsVisibleLocked(*w) && (!IsRectEmpty(&w->update) || w->nc_dirty);
-}
-
-void PaintTree(HWND hwnd) {
-  if (IsDirty(hwnd)) {
-    SendMessageW(hwnd, WM_PAINT, 0, 0);
-    ValidateAll(hwnd);
-  }
-  std::vector<HWND> children;
-  {
-    Guard lock(Lock());
-    if (Window* w = FindLocked(hwnd)) children = w->children;
-  }
-  for (HWND c : children) PaintTree(c);
-}
-}  // namespace
-
-BOOL UpdateWindow(HWND hwnd) {
-  if (!Find(hwnd)) return FALSE;
-  PaintTree(hwnd);
-  return TRUE;
-}
-
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN /*region*/, UINT flags) {
-  if ((flags & RDW_INVALIDATE) != 0) {
-    InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0 ? TRUE : FALSE);
-    if ((flags & RDW_FRAME) != 0) {
-      Guard lock(Lock());
-      if (Window* w = FindLocked(hwnd)) {
-        w->nc_dirty = true;
-        InvalidateScreenLocked(VisibleWindowRectLocked(*w), hwnd);
-      }
-    }
-    if ((flags & RDW_ALLCHILDREN) != 0) {
-      std::vector<HWND> children;
-      {
-        Guard lock(Lock());
-        if (Window* w = FindLocked(hwnd)) children = w->children;
-      }
-      for (HWND c : children) RedrawWindow(c, nullptr, 0, flags & ~RDW_UPDATENOW);
-    }
-  }
-  if ((flags & RDW_VALIDATE) != 0) ValidateRect(hwnd, rect);
-  if ((flags & RDW_UPDATENOW) != 0) UpdateWindow(hwnd);
-  return TRUE;
-}
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   if (ps == nullptr) return 0;
   *ps = PAINTSTRUCT{};
-  bool nc = false;
-  bool erase = false;
-  RECT update{};
-  RECT clip{};
-  POINT origin{};
-  {
-    Guard lock(Lock());
-    Window* w = FindLocked(hwnd);
-    if (w == nullptr) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    nc = w->nc_dirty;
-    erase = w->erase;
-    update = w->update;
-    w->nc_dirty = false;
-    w->erase = false;
-    w->update = RECT{};
-    origin = ClientOriginScreenLocked(*w);
-    clip = update;
-    OffsetRect(&clip, origin.x, origin.y);
-    RECT visible = VisibleClientRectLocked(*w);
-    if (!IntersectRect(&clip, &clip, &visible)) clip = RECT{};
+  PaintRequest request;
+  if (!TakePaintRequest(hwnd, &request)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
   }
-  if (nc) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
-  HDC dc = gfx::CreateSurfaceDC(gui::ScreenSurface(), origin, clip);
+  const RECT clip = request.clip;
+  if (request.frame) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+  HDC dc = gfx::CreateSurfaceDC(gui::ScreenSurface(), request.origin, clip);
   ps->hdc = dc;
-  ps->rcPaint = update;
+  ps->rcPaint = request.update;
   ps->fErase = FALSE;
-  if (erase && !IsRectEmpty(&clip)) {
+  if (request.erase && !IsRectEmpty(&clip)) {
     ps->fErase = SendMessageW(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc), 0) == 0 ? TRUE : FALSE;
   }
   AddScreenDamage(clip);
@@ -159,27 +40,11 @@ BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
 
 namespace {
 HDC MakeWindowDC(HWND hwnd, bool frame) {
-  RECT clip{};
+  RECT clip{0, 0, gui::kScreenWidth, gui::kScreenHeight};
   POINT origin{};
-  {
-    Guard lock(Lock());
-    if (hwnd == 0) {
-      clip = RECT{0, 0, gui::kScreenWidth, gui::kScreenHeight};
-    } else {
-      Window* w = FindLocked(hwnd);
-      if (w == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-      }
-      if (frame) {
-        RECT r = WindowRectScreenLocked(*w);
-        origin = POINT{r.left, r.top};
-        clip = VisibleWindowRectLocked(*w);
-      } else {
-        origin = ClientOriginScreenLocked(*w);
-        clip = VisibleClientRectLocked(*w);
-      }
-    }
+  if (hwnd != 0 && !GetDrawingArea(hwnd, frame, &origin, &clip)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
   }
   AddScreenDamage(clip);
   return gfx::CreateSurfaceDC(gui::ScreenSurface(), origin, clip);
@@ -192,6 +57,6 @@ HDC GetWindowDC(HWND hwnd) { return MakeWindowDC(hwnd, true); }
 int ReleaseDC(HWND /*hwnd*/, HDC dc) {
   if (dc == 0) return 0;
   gfx::ReleaseSurfaceDC(dc);
-  CurrentQueue().Wake();
+  WakeCallingThread();
   return 1;
 }

@@ -1,4 +1,4 @@
-// The back buffer, the display back end and screen input.
+// The back buffer and the display back end.
 #include "platform/gui/display/screen.h"
 
 #include <poll.h>
@@ -7,7 +7,8 @@
 #include <thread>
 
 #include "platform/gui/core/messages.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/display_services.h"
+#include "platform/gui/core/window_manager_services.h"
 
 using namespace gui_internal;
 
@@ -40,15 +41,7 @@ std::shared_ptr<gfx::Surface> ScreenSurface() {
 bool WriteScreenPng(const std::string& path) { return ScreenSurface()->write_png(path); }
 
 void PaintPending() {
-  ThreadQueue& q = CurrentQueue();
-  // Each window paints at most a few times; the bound guards against a
-  // window that dirties itself while painting.
-  for (int guard = 0; guard < 10000; ++guard) {
-    HWND dirty = NextDirtyWindow(q);
-    if (dirty == 0) break;
-    SendMessageW(dirty, WM_PAINT, 0, 0);
-    ValidateAll(dirty);
-  }
+  PaintDirtyWindows();
   RECT damage;
   if (TakeScreenDamage(&damage) && GetHooks().present) GetHooks().present(damage);
 }
@@ -60,7 +53,7 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
     d.backend = std::move(backend);
     d.thread = std::this_thread::get_id();
   }
-  SetScreenQueue(CurrentQueueShared());
+  BecomeScreenThread();
   Hooks& hooks = GetHooks();
   hooks.wait = [](int timeout_ms, const std::vector<int>& fds) {
     DisplayState& ds = Display();
@@ -80,22 +73,13 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
     std::lock_guard lock(ds.m);
     if (ds.backend) ds.backend->Present(*ScreenSurface(), damage);
   };
-  InvalidateScreenLocked(RECT{0, 0, kScreenWidth, kScreenHeight});
+  InvalidateScreen(RECT{0, 0, kScreenWidth, kScreenHeight});
 }
 
 bool HasDisplay() {
   DisplayState& d = Display();
   std::lock_guard lock(d.m);
   return d.backend != nullptr;
-}
-
-void InjectInput(InputKind kind, POINT screen_point, UINT code) {
-  InputEvent ev;
-  ev.kind = static_cast<InputEvent::Kind>(kind);
-  ev.pt = screen_point;
-  ev.code = code;
-  ev.time = NowMs();
-  PushInput(ev);
 }
 
 }  // namespace gui

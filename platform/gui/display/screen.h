@@ -1,9 +1,6 @@
 // The handheld's screen: a 240x320 portrait back buffer that every window
-// draws into, the display back end that shows it, and the input the back
-// end (or a test) feeds in.
-//
-// Layout: the navigation bar is the top 26 pixels, the menu bar the bottom
-// 26; the input panel, when raised, is the 80 pixels above the menu bar.
+// draws into and the display back end that shows it. Its size and the
+// input fed into it are the core's (core/screen_input.h, included here).
 #pragma once
 
 #include <memory>
@@ -13,14 +10,9 @@
 #include "platform/base/geometry.h"
 #include "platform/gui/gfx/surface.h"
 #include "platform/gui/core/gui_types.h"
+#include "platform/gui/core/screen_input.h"
 
 namespace gui {
-
-inline constexpr int kScreenWidth = 240;
-inline constexpr int kScreenHeight = 320;
-inline constexpr int kNavBarHeight = 26;
-inline constexpr int kMenuBarHeight = 26;
-inline constexpr int kInputPanelHeight = 80;
 
 // The back buffer (created white on first use; lives for the process).
 std::shared_ptr<gfx::Surface> ScreenSurface();
@@ -48,13 +40,5 @@ class DisplayBackend {
 // from InjectInput). The back end lives until replaced.
 void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
 bool HasDisplay();
-
-// Screen input, in screen coordinates. Taken by the screen thread's loop in
-// order.
-enum class InputKind { kDown, kMove, kUp, kHold, kChar, kKeyDown, kKeyUp };
-void InjectInput(InputKind kind, POINT screen_point = {}, UINT code = 0);
-
-// How long a press must be held to count as tap-and-hold, in ms.
-inline constexpr int kTapAndHoldMs = 600;
 
 }  // namespace gui

@@ -15,7 +15,7 @@
 #include "platform/gui/display/paint.h"
 #include "platform/gui/shell/resources.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/shell/dialog_internal.h"
 
 using namespace gui_internal;
 
@@ -62,22 +62,14 @@ HFONT CreateDialogFont(const DialogTemplate& t) {
                      t.font_face.empty() ? u"Tahoma" : t.font_face.c_str());
 }
 
-DialogState* StateOf(HWND hwnd) {
-  Guard lock(Lock());
-  Window* w = FindLocked(hwnd);
-  return w != nullptr ? w->dialog.get() : nullptr;
-}
+DialogState* StateOf(HWND hwnd) { return DialogStateOf(hwnd); }
 
 bool ReturnsValueDirectly(UINT msg) {
   return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_INITDIALOG || msg == 0x0039 ||
          msg == 0x002E || msg == 0x002F || msg == 0x0037;
 }
 
-std::vector<HWND> DirectChildren(HWND dialog) {
-  Guard lock(Lock());
-  Window* w = FindLocked(dialog);
-  return w != nullptr ? w->children : std::vector<HWND>{};
-}
+std::vector<HWND> DirectChildren(HWND dialog) { return ChildWindows(dialog); }
 
 // The control's own style decides, so a dialog that is not shown yet still
 // has its tab stops.
@@ -149,12 +141,8 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
       return 0;
     }
     case WM_NCDESTROY: {
-      HFONT font = 0;
-      {
-        Guard lock(Lock());
-        Window* w = FindLocked(hwnd);
-        if (w != nullptr && w->dialog) font = std::exchange(w->dialog->font, 0);
-      }
+      DialogState* s = StateOf(hwnd);
+      const HFONT font = s != nullptr ? std::exchange(s->font, 0) : 0;
       if (font != 0) DeleteObject(font);
       return 0;
     }
@@ -187,11 +175,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
     DeleteObject(font);
     return 0;
   }
-  {
-    Guard lock(Lock());
-    Window* w = FindLocked(dialog);
-    w->dialog->proc = proc;
-    w->dialog->font = font;
+  if (DialogState* s = StateOf(dialog)) {
+    s->proc = proc;
+    s->font = font;
   }
   SendMessageW(dialog, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
   for (const auto& item : t.items) {
@@ -230,10 +216,7 @@ void KeepInitialFocus(HWND dialog) {
 namespace gui_internal {
 
 LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg == WM_NCCREATE) {
-    Guard lock(Lock());
-    if (Window* w = FindLocked(hwnd); w != nullptr && !w->dialog) w->dialog = std::make_unique<DialogState>();
-  }
+  if (msg == WM_NCCREATE) EnsureDialogState(hwnd);
   return DefDlgProcW(hwnd, msg, wparam, lparam);
 }
 
@@ -242,21 +225,13 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 namespace gui_internal {
 
 INT_PTR RunModalLoop(HWND dialog, HWND top_owner) {
-  {
-    Guard lock(Lock());
-    FindLocked(dialog)->dialog->modal = true;
-  }
+  if (DialogState* s = StateOf(dialog)) s->modal = true;
   const bool disable_owner = top_owner != 0 && IsWindowEnabled(top_owner);
   if (disable_owner) EnableWindow(top_owner, FALSE);
   // A dialog that ended during WM_INITDIALOG is never shown.
   DialogState* state = StateOf(dialog);
   if (state != nullptr && !state->ended) ShowWindow(dialog, SW_SHOW);
 
-  ThreadQueue& q = CurrentQueue();
-  {
-    Guard lock(Lock());
-    q.modal_depth++;
-  }
   MSG msg;
   for (;;) {
     state = StateOf(dialog);
@@ -269,10 +244,6 @@ INT_PTR RunModalLoop(HWND dialog, HWND top_owner) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-  }
-  {
-    Guard lock(Lock());
-    q.modal_depth--;
   }
   state = StateOf(dialog);
   const INT_PTR result = state != nullptr && state->ended ? state->end_value : IDCANCEL;
@@ -287,21 +258,18 @@ INT_PTR RunModalLoop(HWND dialog, HWND top_owner) {
 
 LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   DLGPROC proc = nullptr;
-  {
-    Guard lock(Lock());
-    Window* w = FindLocked(hwnd);
-    if (w != nullptr && w->dialog) {
-      proc = w->dialog->proc;
-      w->dialog->msg_result = 0;
-    }
+  DialogState* state = StateOf(hwnd);
+  if (state != nullptr) {
+    proc = state->proc;
+    state->msg_result = 0;
   }
   if (proc != nullptr) {
     const INT_PTR handled = proc(hwnd, msg, wparam, lparam);
     if (handled != 0) {
       if (ReturnsValueDirectly(msg)) return handled;
-      Guard lock(Lock());
-      Window* w = FindLocked(hwnd);
-      return w != nullptr && w->dialog ? w->dialog->msg_result : 0;
+      // The procedure may have destroyed the dialog: look its state up again.
+      DialogState* after = StateOf(hwnd);
+      return after != nullptr ? after->msg_result : 0;
     }
   }
   return DefaultDialogHandling(hwnd, msg, wparam, lparam);
@@ -354,12 +322,11 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR template_name, HWND owner, D
 BOOL EndDialog(HWND dialog, INT_PTR result) {
   bool modal = false;
   {
-    Guard lock(Lock());
-    Window* w = FindLocked(dialog);
-    if (w == nullptr || !w->dialog) return FALSE;
-    w->dialog->ended = true;
-    w->dialog->end_value = result;
-    modal = w->dialog->modal;
+    DialogState* s = StateOf(dialog);
+    if (s == nullptr) return FALSE;
+    s->ended = true;
+    s->end_value = result;
+    modal = s->modal;
   }
   if (!modal) ShowWindow(dialog, SW_HIDE);
   PostMessageW(dialog, WM_NULL, 0, 0);  // wakes the modal run
@@ -532,10 +499,9 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
   if (rect == nullptr) return FALSE;
   HFONT font = 0;
   {
-    Guard lock(Lock());
-    Window* w = FindLocked(dialog);
-    if (w == nullptr || !w->dialog) return FALSE;
-    font = w->dialog->font;
+    DialogState* s = StateOf(dialog);
+    if (s == nullptr) return FALSE;
+    font = s->font;
   }
   const BaseUnits units = MeasureBaseUnits(font);
   *rect = ToPixels(units, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);

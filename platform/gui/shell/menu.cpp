@@ -15,7 +15,6 @@
 #include "platform/gui/core/messages.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
 
 namespace {
 

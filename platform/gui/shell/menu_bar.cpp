@@ -14,7 +14,7 @@
 #include "platform/gui/display/screen.h"
 #include "platform/gui/shell/shell.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_manager_services.h"
 
 namespace {
 
@@ -384,21 +384,10 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     return FALSE;
   }
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar.release()));
-  {
-    gui_internal::Guard lock(gui_internal::Lock());
-    if (auto* w = gui_internal::FindLocked(hwnd)) w->follows_owner = true;
-  }
+  gui_internal::SetFollowsOwner(hwnd);
   if (!hidden) ShowWindow(hwnd, SW_SHOWNA);
   info->hwndMB = hwnd;
   return TRUE;
 }
 
-HWND SHFindMenuBar(HWND hwnd) {
-  gui_internal::Guard lock(gui_internal::Lock());
-  const HWND top = gui_internal::TopLevelOfLocked(hwnd);
-  for (HWND h : gui_internal::ZOrderLocked()) {
-    auto* w = gui_internal::FindLocked(h);
-    if (w != nullptr && w->owner == top && w->follows_owner && !w->destroying && w->cls->name == WC_MENUBAR) return h;
-  }
-  return 0;
-}
+HWND SHFindMenuBar(HWND hwnd) { return gui_internal::FindOwnedFollower(hwnd, WC_MENUBAR); }

@@ -13,7 +13,7 @@
 #include "platform/gui/display/paint.h"
 #include "platform/gui/display/screen.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/shell/dialog_internal.h"
 
 namespace {
 
@@ -200,10 +200,7 @@ int Present(const MessageBoxRequest& request) {
     bx += kButtonWidth + gap;
   }
   SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(default_id), 0);
-  {
-    gui_internal::Guard lock(gui_internal::Lock());
-    if (auto* w = gui_internal::FindLocked(dialog); w != nullptr && w->dialog) w->dialog->last_focus = default_button;
-  }
+  if (auto* state = gui_internal::DialogStateOf(dialog)) state->last_focus = default_button;
   const int result = static_cast<int>(gui_internal::RunModalLoop(dialog, owner));
   DeleteObject(box.text_font);
   DeleteObject(box.caption_font);

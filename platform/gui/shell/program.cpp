@@ -6,7 +6,8 @@
 #include "platform/gui/shell/dialog.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/display/screen.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_manager_services.h"
+#include "platform/gui/shell/dialog_internal.h"
 
 namespace gui {
 

@@ -1,6 +1,7 @@
-// Resources compiled into a program: dialog templates, menus, menu-bar
-// definitions, bitmaps and icons (string tables are in string_table.h),
-// looked up by module handle and identifier.
+// Resources compiled into a program: dialog templates, menus and menu-bar
+// definitions, looked up by module handle and identifier. Bitmaps and icons
+// are the display layer's (display/image_resources.h, included here),
+// strings the base's (platform/base/string_table.h).
 //
 // Programs register their tables at start-up from source tables; the Load*
 // calls then read them as the platform's calls did. Registering an id
@@ -12,18 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/display/image_resources.h"
 #include "platform/gui/shell/dialog.h"
 #include "platform/gui/gfx/gdi.h"
 #include "platform/gui/core/gui_types.h"
 
-// The module handle of the running program (for its own resources).
-HINSTANCE GetModuleHandleW(LPCWSTR module_name);
-
 namespace gui {
-
-inline constexpr HINSTANCE kProgramModule = 0x00010000;
-// The window system's own images (message box icons, check marks).
-inline constexpr HINSTANCE kSystemModule = 0x00020000;
 
 // ---- menus --------------------------------------------------------------------
 // One item of a menu template; flags are MF_* (menu.h). An item with a
@@ -55,24 +50,10 @@ struct MenuBarTemplate {
   std::vector<MenuBarButton> buttons;
 };
 
-// ---- images -----------------------------------------------------------------------
-// Straight 0xAARRGGBB pixels, top row first.
-struct ImageResource {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> argb;
-};
-// Builds an image from rows of characters and a colour for each character
-// (characters not in the palette are transparent). All rows must be equally
-// long.
-ImageResource PixelArt(const std::vector<std::string>& rows, const std::map<char, std::uint32_t>& palette);
-
 void RegisterDialogResource(HINSTANCE module, UINT id, DialogTemplate tmpl);
 void RegisterMenuResource(HINSTANCE module, UINT id, MenuTemplate tmpl);
 void RegisterMenuBarResource(HINSTANCE module, UINT id, MenuBarTemplate tmpl);
-void RegisterBitmapResource(HINSTANCE module, UINT id, ImageResource image);
-void RegisterIconResource(HINSTANCE module, UINT id, ImageResource image);
-// Removes every resource of the module (strings too).
+// Removes every resource of the module (images and strings too).
 void UnregisterModuleResources(HINSTANCE module);
 
 // Lookups by id (MAKEINTRESOURCEW) ; nullptr when absent. The pointers stay
@@ -80,19 +61,9 @@ void UnregisterModuleResources(HINSTANCE module);
 const DialogTemplate* FindDialogResource(HINSTANCE module, LPCWSTR name);
 const MenuTemplate* FindMenuResource(HINSTANCE module, LPCWSTR name);
 const MenuBarTemplate* FindMenuBarResource(HINSTANCE module, LPCWSTR name);
-const ImageResource* FindBitmapResource(HINSTANCE module, LPCWSTR name);
-const ImageResource* FindIconResource(HINSTANCE module, LPCWSTR name);
 
 }  // namespace gui
 
-// A new bitmap from the resource; the caller deletes it with DeleteObject.
-// 0 when absent.
-HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
-// Icons are bitmaps with transparency: an HICON is a bitmap handle, drawn
-// with DrawIcon and freed with DestroyIcon. 0 when absent.
-HICON LoadIconW(HINSTANCE module, LPCWSTR name);
-BOOL DestroyIcon(HICON icon);
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // A new popup menu built from the template's items (its first popup when
 // the template holds exactly one); the caller destroys it. 0 when absent.
 HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "platform/gui/controls/controls.h"
 #include "platform/gui/shell/dialog.h"
@@ -12,7 +15,7 @@
 #include "platform/gui/display/paint.h"
 #include "platform/gui/display/screen.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/shell/dialog_internal.h"
 
 using namespace gui_internal;
 
@@ -25,21 +28,45 @@ void InstallMessageBoxPresenter();
 namespace {
 
 constexpr const char16_t* kNavBarClass = u"NavBar";
-constexpr const char16_t* kOkShownProp = u"#ok";
 constexpr RECT kOkButton{202, 4, 236, 22};
 
 std::atomic<HWND> g_nav_bar{0};
 std::atomic<HWND> g_input_panel{0};
 std::atomic<bool> g_sip_on{false};
 
+// The title-bar OK state SHDoneButton gave each window (SHDB_SHOW or
+// SHDB_HIDE), until the window is destroyed.
+std::mutex g_ok_mutex;
+std::map<HWND, DWORD>& OkButtonStates() {
+  static auto* states = new std::map<HWND, DWORD>();
+  return *states;
+}
+void ForgetOkButtonState(HWND hwnd) {
+  std::lock_guard lock(g_ok_mutex);
+  OkButtonStates().erase(hwnd);
+}
+[[maybe_unused]] const bool g_observing = (AddWindowDestroyedObserver(&ForgetOkButtonState), true);
+
+std::optional<DWORD> OkButtonState(HWND hwnd) {
+  std::lock_guard lock(g_ok_mutex);
+  auto it = OkButtonStates().find(hwnd);
+  if (it == OkButtonStates().end()) return std::nullopt;
+  return it->second;
+}
+bool SetOkButtonState(HWND hwnd, DWORD state) {
+  if (!IsWindow(hwnd)) return false;
+  std::lock_guard lock(g_ok_mutex);
+  OkButtonStates()[hwnd] = state;
+  return true;
+}
+
 // Whether the window shows the title-bar OK.
 bool ShowsOk(HWND hwnd) {
-  Guard lock(Lock());
-  Window* w = FindLocked(hwnd);
-  if (w == nullptr) return false;
-  if (auto it = w->props.find(kOkShownProp); it != w->props.end()) return it->second == SHDB_SHOW;
-  if ((w->ex_style & WS_EX_CAPTIONOKBTN) != 0) return true;
-  return w->dialog != nullptr && (w->dialog->shell_flags & SHIDIF_DONEBUTTON) != 0;
+  if (!IsWindow(hwnd)) return false;
+  if (auto shown = OkButtonState(hwnd)) return *shown == SHDB_SHOW;
+  if ((GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) != 0) return true;
+  const DialogState* s = DialogStateOf(hwnd);
+  return s != nullptr && (s->shell_flags & SHIDIF_DONEBUTTON) != 0;
 }
 
 HFONT TitleFont() {
@@ -251,13 +278,9 @@ BOOL SHSipPreference(HWND /*hwnd*/, SIPSTATE state) {
 BOOL SHInitDialog(SHINITDLGINFO* info) {
   if (info == nullptr || !IsWindow(info->hDlg)) return FALSE;
   const DWORD flags = info->dwFlags;
-  {
-    Guard lock(Lock());
-    Window* w = FindLocked(info->hDlg);
-    if (w == nullptr) return FALSE;
-    if (!w->dialog) w->dialog = std::make_unique<DialogState>();
-    w->dialog->shell_flags = flags;
-  }
+  DialogState* state = EnsureDialogState(info->hDlg);
+  if (state == nullptr) return FALSE;
+  state->shell_flags = flags;
   if ((flags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN)) != 0) {
     RECT r = FullScreenRect(flags);
     SetWindowPos(info->hDlg, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -275,13 +298,9 @@ BOOL SHInitDialog(SHINITDLGINFO* info) {
 
 BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wparam, LPARAM /*lparam*/, SHACTIVATEINFO* /*info*/) {
   if (wparam != SPI_SETSIPINFO) return FALSE;
-  DWORD flags = 0;
-  {
-    Guard lock(Lock());
-    Window* w = FindLocked(hwnd);
-    if (w == nullptr) return FALSE;
-    if (w->dialog) flags = w->dialog->shell_flags;
-  }
+  if (!IsWindow(hwnd)) return FALSE;
+  const DialogState* state = DialogStateOf(hwnd);
+  const DWORD flags = state != nullptr ? state->shell_flags : 0;
   RECT r;
   if ((flags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN)) != 0) {
     // A full-screen dialog keeps clear of the raised input panel.
@@ -301,12 +320,7 @@ BOOL SHHandleWMActivate(HWND /*hwnd*/, WPARAM /*wparam*/, LPARAM /*lparam*/, SHA
 }
 
 BOOL SHDoneButton(HWND hwnd, DWORD state) {
-  {
-    Guard lock(Lock());
-    Window* w = FindLocked(hwnd);
-    if (w == nullptr) return FALSE;
-    w->props[kOkShownProp] = state;
-  }
+  if (!SetOkButtonState(hwnd, state)) return FALSE;
   NotifyShellChanged();
   return TRUE;
 }
@@ -315,21 +329,13 @@ BOOL SHDoneButton(HWND hwnd, DWORD state) {
 
 DWORD SHRecognizeGesture(SHRGINFO* info) {
   if (info == nullptr || !IsWindow(info->hwndClient)) return 0;
-  ThreadQueue& q = CurrentQueue();
   // Wait for what the press does next: a hold or anything else.
-  for (;;) {
-    {
-      std::lock_guard lock(q.m);
-      if (!q.input.empty()) {
-        if (q.input.front().kind != InputEvent::Kind::kHold) return 0;
-        q.input.pop_front();
-        break;
-      }
-    }
+  for (NextInput next = TakeHoldIfNext(); next != NextInput::kHold; next = TakeHoldIfNext()) {
+    if (next == NextInput::kOther) return 0;
     // Without a display every part of a press is queued at once: nothing
     // more will come.
     if (!gui::HasDisplay()) return 0;
-    WaitForActivity(q, gui::kTapAndHoldMs);
+    WaitForQueueActivity(gui::kTapAndHoldMs);
   }
   if ((info->dwFlags & SHRG_RETURNCMD) != 0) return GN_CONTEXTMENU;
   POINT screen = info->ptDown;

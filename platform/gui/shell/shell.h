@@ -11,6 +11,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/gui/core/gui_types.h"
+#include "platform/gui/controls/commctrl.h"  // the toolbar button messages the menu bar answers
 #include "platform/gui/core/messages.h"
 
 // ---- shell start ------------------------------------------------------------------
@@ -136,18 +137,6 @@ HWND SHFindMenuBar(HWND hwnd);
 
 inline constexpr UINT SHCMBM_GETSUBMENU = WM_USER + 401;  // lParam: button command -> its drop-down HMENU
 inline constexpr UINT SHCMBM_GETMENU = WM_USER + 402;     // the bar's menu (0 when none)
-
-// Button messages the menu bar answers (wParam: the button's command).
-inline constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;   // lParam: TRUE enables
-inline constexpr UINT TB_CHECKBUTTON = WM_USER + 2;    // lParam: TRUE checks (pressed look)
-inline constexpr UINT TB_PRESSBUTTON = WM_USER + 3;    // lParam: TRUE presses
-inline constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
-inline constexpr UINT TB_SETSTATE = WM_USER + 17;      // lParam: TBSTATE_*
-inline constexpr UINT TB_GETSTATE = WM_USER + 18;      // -1 for an unknown command
-inline constexpr BYTE TBSTATE_CHECKED = 0x01;
-inline constexpr BYTE TBSTATE_PRESSED = 0x02;
-inline constexpr BYTE TBSTATE_ENABLED = 0x04;
-inline constexpr BYTE TBSTATE_HIDDEN = 0x08;
 
 inline constexpr UINT IDM_SHAREDNEW = 10;
 inline constexpr UINT IDM_SHAREDNEWDEFAULT = 11;

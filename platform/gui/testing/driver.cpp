@@ -12,7 +12,8 @@
 #include "platform/gui/display/screen.h"
 #include "platform/gui/shell/shell.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_manager_services.h"
+#include "platform/gui/shell/dialog_internal.h"
 
 namespace gui::testing {
 
@@ -180,12 +181,8 @@ HWND SearchTree(HWND hwnd, std::u16string_view text, const char16_t* class_name,
 
 HWND Driver::FindByText(std::u16string_view text, const char16_t* class_name, HWND root) const {
   if (root != 0) return SearchTree(root, text, class_name, *this);
-  std::vector<HWND> tops;
-  {
-    gui_internal::Guard lock(gui_internal::Lock());
-    auto& z = gui_internal::ZOrderLocked();
-    tops.assign(z.rbegin(), z.rend());
-  }
+  const std::vector<HWND> z = gui_internal::TopLevelWindows();
+  const std::vector<HWND> tops(z.rbegin(), z.rend());
   for (HWND top : tops) {
     if (HWND found = SearchTree(top, text, class_name, *this)) return found;
   }
@@ -209,14 +206,10 @@ namespace gui::testing {
 void ResetScreen() {
   EndMenu();
   std::vector<HWND> doomed;
-  {
-    gui_internal::Guard lock(gui_internal::Lock());
-    for (HWND h : gui_internal::ZOrderLocked()) {
-      gui_internal::Window* w = gui_internal::FindLocked(h);
-      if (w == nullptr || w->owner != 0 || w->queue.get() != &gui_internal::CurrentQueue()) continue;
-      if (h == NavBarWindow() || h == InputPanelWindow()) continue;
-      doomed.push_back(h);
-    }
+  for (HWND h : gui_internal::TopLevelWindows()) {
+    if (GetWindow(h, GW_OWNER) != 0 || !gui_internal::BelongsToCallingThread(h)) continue;
+    if (h == NavBarWindow() || h == InputPanelWindow()) continue;
+    doomed.push_back(h);
   }
   for (HWND h : doomed)
     if (IsWindow(h)) DestroyWindow(h);
