@@ -21,7 +21,8 @@
 #include "platform/gui/core/bus_codec.h"
 #include "platform/gui/core/bus_internal.h"
 #include "platform/gui/core/window_bus.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
+#include "platform/gui/core/thread_queue.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "platform/gui/core/invalidate.h"
 #include "platform/gui/core/scrollbar.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
 
 using namespace gui_internal;
 

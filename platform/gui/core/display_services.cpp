@@ -2,7 +2,8 @@
 #include "platform/gui/core/display_services.h"
 
 #include "platform/gui/core/messages.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
+#include "platform/gui/core/thread_queue.h"
 
 namespace gui_internal {
 

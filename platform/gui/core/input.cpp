@@ -9,7 +9,10 @@
 #include "platform/gui/core/bus_internal.h"
 #include "platform/gui/core/invalidate.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
+#include "platform/gui/core/thread_queue.h"
+#include "platform/gui/core/input_internal.h"
+#include "platform/gui/core/window_events.h"
 
 using namespace gui_internal;
 
@@ -254,6 +257,32 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
   }
   return false;
 }
+
+namespace {
+
+void ActivateShown(HWND hwnd) { Activate(hwnd, WA_ACTIVE); }
+
+// A hidden window keeps no focus.
+void ForgetFocusOfHidden(HWND hwnd) {
+  const HWND focus = GetFocus();
+  bool inside = false;
+  {
+    Guard lock(Lock());
+    inside = focus == hwnd || IsDescendantLocked(hwnd, focus);
+  }
+  if (inside) SetFocus(0);
+}
+
+[[maybe_unused]] const bool g_installed = [] {
+  WindowEvents& events = GetWindowEvents();
+  events.destroying = ForgetWindowInput;
+  events.activated = ActivateShown;
+  events.left = ActivateNextAfter;
+  events.child_hidden = ForgetFocusOfHidden;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace gui_internal
 

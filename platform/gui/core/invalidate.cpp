@@ -6,7 +6,8 @@
 #include "platform/gui/core/messages.h"
 #include "platform/gui/core/screen_input.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/thread_queue.h"
+#include "platform/gui/core/window_record.h"
 
 using namespace gui_internal;
 

@@ -1,4 +1,6 @@
-// Per-thread queues and the calls that send, post and take messages.
+// The message loop: taking posted messages, screen input, paint requests
+// and due timers in turn, and dispatching them; idle hooks and the hooks
+// other layers install.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -12,141 +14,11 @@
 #include "platform/gui/core/input.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
+#include "platform/gui/core/thread_queue.h"
+#include "platform/gui/core/input_internal.h"
 
 namespace gui_internal {
-namespace {
-
-constexpr UINT kMinimumTimerPeriod = 10;
-
-struct QueueRegistry {
-  std::mutex m;
-  std::vector<std::weak_ptr<ThreadQueue>> queues;
-};
-QueueRegistry& Registry() {
-  static auto* r = new QueueRegistry();
-  return *r;
-}
-
-// Owns the thread's queue; at thread exit the queue dies and anyone waiting
-// on a message sent to it is released.
-struct QueueHolder {
-  std::shared_ptr<ThreadQueue> queue;
-  ~QueueHolder() {
-    if (!queue) return;
-    queue->alive = false;
-    std::deque<std::shared_ptr<SentMessage>> pending;
-    {
-      std::lock_guard lock(queue->m);
-      pending.swap(queue->sent);
-    }
-    for (auto& s : pending) {
-      s->done = true;
-      if (s->sender_wake_fd >= 0) {
-        std::uint64_t one = 1;
-        [[maybe_unused]] auto n = write(s->sender_wake_fd, &one, sizeof one);
-      }
-    }
-  }
-};
-thread_local QueueHolder t_holder;
-
-}  // namespace
-
-ThreadQueue::ThreadQueue() : wake_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), thread(std::this_thread::get_id()) {}
-
-ThreadQueue::~ThreadQueue() {
-  if (wake_fd >= 0) close(wake_fd);
-}
-
-void ThreadQueue::Wake() const {
-  std::uint64_t one = 1;
-  [[maybe_unused]] auto n = write(wake_fd, &one, sizeof one);
-}
-
-void ThreadQueue::DrainWake() const {
-  std::uint64_t value;
-  [[maybe_unused]] auto n = read(wake_fd, &value, sizeof value);
-}
-
-std::shared_ptr<ThreadQueue> CurrentQueueShared() {
-  if (!t_holder.queue) {
-    t_holder.queue = std::make_shared<ThreadQueue>();
-    auto& reg = Registry();
-    std::lock_guard lock(reg.m);
-    std::erase_if(reg.queues, [](const std::weak_ptr<ThreadQueue>& w) { return w.expired(); });
-    reg.queues.push_back(t_holder.queue);
-  }
-  return t_holder.queue;
-}
-
-ThreadQueue& CurrentQueue() { return *CurrentQueueShared(); }
-
-void WakeAllQueues() {
-  auto& reg = Registry();
-  std::lock_guard lock(reg.m);
-  for (auto& w : reg.queues)
-    if (auto q = w.lock()) q->Wake();
-}
-
-LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  std::shared_ptr<Window> keep = Find(hwnd);
-  if (!keep) return 0;
-  WNDPROC proc;
-  {
-    Guard lock(Lock());
-    proc = keep->proc;
-  }
-  return proc != nullptr ? proc(hwnd, msg, wparam, lparam) : 0;
-}
-
-void RunSentMessages(ThreadQueue& q) {
-  for (;;) {
-    std::shared_ptr<SentMessage> s;
-    {
-      std::lock_guard lock(q.m);
-      if (q.sent.empty()) return;
-      s = q.sent.front();
-      q.sent.pop_front();
-    }
-    s->result = CallWindow(s->hwnd, s->msg, s->wparam, s->lparam);
-    s->done = true;
-    std::uint64_t one = 1;
-    [[maybe_unused]] auto n = write(s->sender_wake_fd, &one, sizeof one);
-  }
-}
-
-void KillTimersOf(HWND hwnd) {
-  auto w = Find(hwnd);
-  if (!w) return;
-  std::lock_guard lock(w->queue->m);
-  std::erase_if(w->queue->timers, [hwnd](const TimerEntry& t) { return t.hwnd == hwnd; });
-}
-
-bool PostLocal(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  std::shared_ptr<ThreadQueue> q;
-  if (hwnd == 0) {
-    q = CurrentQueueShared();
-  } else {
-    auto w = Find(hwnd);
-    if (!w) return false;
-    q = w->queue;
-  }
-  if (!q->alive) return false;
-  MSG m;
-  m.hwnd = hwnd;
-  m.message = msg;
-  m.wParam = wparam;
-  m.lParam = lparam;
-  m.time = static_cast<DWORD>(NowMs());
-  {
-    std::lock_guard lock(q->m);
-    q->posted.push_back(m);
-  }
-  q->Wake();
-  return true;
-}
-
 namespace {
 
 bool Matches(const MSG& m, HWND filter, UINT min, UINT max) {
@@ -187,19 +59,6 @@ bool RunIdleHooks() {
 
 }  // namespace
 
-void WaitForActivity(ThreadQueue& q, int timeout_ms) {
-  std::vector<int> fds{q.wake_fd};
-  if (int bus_fd = bus::Fd(); bus_fd >= 0) fds.push_back(bus_fd);
-  auto& hooks = GetHooks();
-  if (hooks.wait) {
-    hooks.wait(timeout_ms, fds);
-  } else {
-    std::vector<pollfd> p;
-    for (int fd : fds) p.push_back(pollfd{fd, POLLIN, 0});
-    poll(p.data(), p.size(), timeout_ms);
-  }
-  q.DrainWake();
-}
 
 namespace {
 
@@ -326,83 +185,8 @@ void NotifyShellChanged() {
 
 using namespace gui_internal;
 
-LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (hwnd == HWND_BROADCAST) {
-    std::vector<HWND> tops;
-    {
-      Guard lock(Lock());
-      tops = ZOrderLocked();
-    }
-    for (HWND h : tops) SendMessageW(h, msg, wparam, lparam);
-    return 0;
-  }
-  auto w = Find(hwnd);
-  if (!w) {
-    if (hwnd != 0 && bus::SlotOfHandle(hwnd) != 0 && bus::SlotOfHandle(hwnd) != bus::Slot()) {
-      bus::Post(hwnd, msg, wparam, lparam);
-      return 0;
-    }
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  ThreadQueue& me = CurrentQueue();
-  if (w->queue.get() == &me) return CallWindow(hwnd, msg, wparam, lparam);
 
-  // Another thread: queue the call and wait, serving calls made to us.
-  if (!w->queue->alive) return 0;
-  auto s = std::make_shared<SentMessage>();
-  s->hwnd = hwnd;
-  s->msg = msg;
-  s->wparam = wparam;
-  s->lparam = lparam;
-  s->sender_wake_fd = me.wake_fd;
-  {
-    std::lock_guard lock(w->queue->m);
-    w->queue->sent.push_back(s);
-  }
-  w->queue->Wake();
-  while (!s->done) {
-    RunSentMessages(me);
-    if (s->done) break;
-    pollfd p{me.wake_fd, POLLIN, 0};
-    poll(&p, 1, 100);
-    me.DrainWake();
-    if (!w->queue->alive) break;
-  }
-  return s->result;
-}
 
-BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (hwnd == HWND_BROADCAST) {
-    std::vector<HWND> tops;
-    {
-      Guard lock(Lock());
-      tops = ZOrderLocked();
-    }
-    for (HWND h : tops) PostLocal(h, msg, wparam, lparam);
-    return TRUE;
-  }
-  if (hwnd == 0 || Find(hwnd)) {
-    if (PostLocal(hwnd, msg, wparam, lparam)) return TRUE;
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  if (bus::SlotOfHandle(hwnd) != 0 && bus::SlotOfHandle(hwnd) != bus::Slot()) {
-    if (bus::Post(hwnd, msg, wparam, lparam)) return TRUE;
-  }
-  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return FALSE;
-}
-
-void PostQuitMessage(int exit_code) {
-  ThreadQueue& q = CurrentQueue();
-  {
-    std::lock_guard lock(q.m);
-    q.quit = true;
-    q.quit_code = exit_code;
-  }
-  q.Wake();
-}
 
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT min, UINT max) {
   if (msg == nullptr) return -1;
@@ -468,9 +252,6 @@ LRESULT DispatchMessageW(const MSG* msg) {
   return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return proc != nullptr ? proc(hwnd, msg, wparam, lparam) : 0;
-}
 
 DWORD GetMessageTime() {
   Guard lock(Lock());
@@ -479,74 +260,6 @@ DWORD GetMessageTime() {
 
 DWORD GetTickCount() { return static_cast<DWORD>(NowMs()); }
 
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
-  std::shared_ptr<ThreadQueue> q;
-  if (hwnd != 0) {
-    auto w = Find(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    if (w->queue.get() != &CurrentQueue()) {
-      SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-      return 0;
-    }
-    q = w->queue;
-  } else {
-    q = CurrentQueueShared();
-  }
-  const UINT period = std::max(elapse_ms, kMinimumTimerPeriod);
-  std::lock_guard lock(q->m);
-  if (hwnd == 0) {
-    // A thread timer gets a fresh id unless it names one of ours.
-    bool known = std::any_of(q->timers.begin(), q->timers.end(),
-                             [id](const TimerEntry& t) { return t.hwnd == 0 && t.id == id; });
-    if (!known) {
-      static std::atomic<UINT_PTR> next_thread_timer{0x7F00};
-      id = ++next_thread_timer;
-    }
-  }
-  for (auto& t : q->timers) {
-    if (t.hwnd == hwnd && t.id == id) {
-      t.period = period;
-      t.due = NowMs() + period;
-      t.proc = proc;
-      return id == 0 ? 1 : id;
-    }
-  }
-  q->timers.push_back(TimerEntry{hwnd, id, period, NowMs() + period, proc});
-  q->Wake();
-  return id == 0 ? 1 : id;
-}
 
-BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  std::shared_ptr<ThreadQueue> q;
-  if (hwnd != 0) {
-    auto w = Find(hwnd);
-    if (!w) return FALSE;
-    q = w->queue;
-  } else {
-    q = CurrentQueueShared();
-  }
-  std::lock_guard lock(q->m);
-  const size_t before = q->timers.size();
-  std::erase_if(q->timers, [&](const TimerEntry& t) { return t.hwnd == hwnd && t.id == id; });
-  // A WM_TIMER already taken is not recalled, but none is produced later.
-  return q->timers.size() != before ? TRUE : FALSE;
-}
 
-LRESULT NotifyParentCommand(HWND from, UINT code) {
-  const HWND parent = GetParent(from);
-  if (parent == 0) return 0;
-  return SendMessageW(parent, WM_COMMAND, MakeCommandWParam(static_cast<UINT>(GetDlgCtrlID(from)), code),
-                      static_cast<LPARAM>(from));
-}
 
-LRESULT NotifyParent(HWND from, UINT code, NMHDR* hdr) {
-  const HWND parent = GetParent(from);
-  if (parent == 0 || hdr == nullptr) return 0;
-  hdr->hwndFrom = from;
-  hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(from));
-  hdr->code = code;
-  return SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
-}

@@ -1,7 +1,9 @@
 // Screen input fed in by a display back end or a test.
 #include "platform/gui/core/screen_input.h"
 
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
+#include "platform/gui/core/thread_queue.h"
+#include "platform/gui/core/input_internal.h"
 
 namespace gui {
 

@@ -7,7 +7,9 @@
 #include "platform/gui/core/display_services.h"
 #include "platform/gui/core/invalidate.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
+#include "platform/gui/core/thread_queue.h"
+#include "platform/gui/core/input_internal.h"
 
 using namespace gui_internal;
 

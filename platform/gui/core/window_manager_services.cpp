@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
+#include "platform/gui/core/thread_queue.h"
 
 namespace gui_internal {
 namespace {

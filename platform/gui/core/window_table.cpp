@@ -15,7 +15,8 @@
 #include "platform/base/wide_text.h"
 #include "platform/gui/core/bus_internal.h"
 #include "platform/gui/core/window.h"
-#include "platform/gui/core/window_manager_internal.h"
+#include "platform/gui/core/window_record.h"
+#include "platform/gui/core/thread_queue.h"
 
 namespace gui_internal {
 namespace {
@@ -217,6 +218,12 @@ std::shared_ptr<Window> Find(HWND hwnd) {
   Entry& e = T().entries[index];
   if (e.hwnd != hwnd) return nullptr;
   return e.window;
+}
+
+Result<std::shared_ptr<Window>> LookUpWindow(HWND hwnd) {
+  std::shared_ptr<Window> w = Find(hwnd);
+  if (!w) return Result<std::shared_ptr<Window>>::Failure(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
 }
 
 HWND AllocateHandle(std::shared_ptr<Window> window) {

@@ -1,6 +1,7 @@
-// The window manager's own state: the window table, window classes, the
-// per-thread queues and the screen geometry of windows. Private to
-// platform/gui; nothing outside this folder includes it.
+// The window manager's records: the window table, window classes, the
+// z-order, the screen geometry of windows and their dirty areas. Private to
+// the window manager core; the layers above reach it only through
+// window_manager_services.h and display_services.h.
 //
 // Locking: one recursive lock (Lock()) guards the table, the classes, the
 // z-order and every Window's fields. It is never held while a window
@@ -22,9 +23,12 @@
 #include "platform/gui/core/gui_types.h"
 #include "platform/gui/core/display_services.h"
 #include "platform/gui/core/messages.h"
+#include "platform/gui/core/result.h"
 #include "platform/gui/core/window_manager_services.h"
 
 namespace gui_internal {
+
+struct ThreadQueue;  // thread_queue.h
 
 std::recursive_mutex& Lock();
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -49,85 +53,6 @@ struct WindowClass {
 // Looks the class up by name (case-insensitive); runs the layers' class
 // registrars first (window_manager_services.h). REQUIRES: Lock() held.
 std::shared_ptr<WindowClass> FindClassLocked(std::u16string_view name);
-
-// ---- queues -----------------------------------------------------------------
-struct SentMessage {
-  HWND hwnd = 0;
-  UINT msg = 0;
-  WPARAM wparam = 0;
-  LPARAM lparam = 0;
-  LRESULT result = 0;
-  std::atomic<bool> done{false};
-  int sender_wake_fd = -1;
-};
-
-struct InputEvent {
-  enum class Kind { kDown, kMove, kUp, kHold, kChar, kKeyDown, kKeyUp };
-  Kind kind = Kind::kDown;
-  POINT pt;          // screen point for pointer events
-  UINT code = 0;     // character or virtual key
-  std::uint64_t time = 0;
-};
-
-struct TimerEntry {
-  HWND hwnd = 0;
-  UINT_PTR id = 0;
-  UINT period = 0;
-  std::uint64_t due = 0;
-  TIMERPROC proc = nullptr;
-};
-
-struct ThreadQueue {
-  ThreadQueue();
-  ~ThreadQueue();
-  ThreadQueue(const ThreadQueue&) = delete;
-  ThreadQueue& operator=(const ThreadQueue&) = delete;
-
-  void Wake() const;
-  void DrainWake() const;
-
-  std::mutex m;  // guards the containers below (independent of Lock())
-  std::deque<MSG> posted;
-  std::deque<std::shared_ptr<SentMessage>> sent;
-  std::deque<InputEvent> input;
-  std::vector<TimerEntry> timers;
-  bool quit = false;
-  int quit_code = 0;
-
-  int wake_fd = -1;
-  std::thread::id thread;
-  std::atomic<bool> alive{true};
-
-  // Guarded by Lock().
-  HWND focus = 0;
-  HWND active = 0;
-  HWND capture = 0;
-  HWND pressed = 0;  // window that took the last button-down
-  POINT last_down_pt;
-  std::uint64_t last_down_time = 0;
-  HWND last_down_window = 0;
-  bool button_down = false;
-  bool shift_down = false;
-  bool control_down = false;
-  DWORD last_message_time = 0;
-  HWND outside_tap_popup = 0;  // closes on a tap outside it and its owner
-  HWND outside_tap_owner = 0;
-};
-// The calling thread's queue, created on first use.
-ThreadQueue& CurrentQueue();
-std::shared_ptr<ThreadQueue> CurrentQueueShared();
-// Wakes every queue (clock changes, display events).
-void WakeAllQueues();
-// Blocks until the queue is woken, a watched descriptor is readable or the
-// timeout (ms, -1 none) passes; the display back end pumps its events.
-void WaitForActivity(ThreadQueue& q, int timeout_ms);
-// Runs the messages other threads sent to this thread.
-void RunSentMessages(ThreadQueue& q);
-// The queue that receives screen input: the thread of the foreground
-// window, else the thread that created the screen, else the caller's.
-std::shared_ptr<ThreadQueue> InputQueue();
-// Makes q the queue that takes screen input when no window is in front.
-void SetScreenQueue(std::shared_ptr<ThreadQueue> q);
 
 // ---- windows ----------------------------------------------------------------
 struct ScrollBar {
@@ -175,6 +100,9 @@ struct Window {
 
 // The window for a handle of this process, or nullptr.
 std::shared_ptr<Window> Find(HWND hwnd);
+// Same, failing with ERROR_INVALID_WINDOW_HANDLE for the public calls to
+// report.
+Result<std::shared_ptr<Window>> LookUpWindow(HWND hwnd);
 // Same, REQUIRES: Lock() held.
 Window* FindLocked(HWND hwnd);
 // Whether the handle's slot bits belong to this process's current bus slot.
@@ -216,33 +144,6 @@ void InvalidateScreenLocked(const RECT& screen, HWND after = 0);
 // The next window of this thread that needs WM_PAINT, 0 when none.
 HWND NextDirtyWindow(const ThreadQueue& q);
 void ValidateAll(HWND hwnd);
-
-// ---- sending ----------------------------------------------------------------
-// Runs the window's current procedure on this thread (the window is kept
-// alive for the call).
-LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
-// Removes every timer of the window.
-void KillTimersOf(HWND hwnd);
-// Posts a message whose lParam was built locally (payload messages).
-bool PostLocal(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
-
-// ---- input -----------------------------------------------------------------
-// Turns one screen input event into the message it produces (hit testing,
-// capture, focus, activation). Returns false when the event is dropped or
-// fully handled (a held press).
-bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out);
-void PushInput(const InputEvent& ev);
-// Taps on a window's scroll bar (and the drag of its thumb) are handled by
-// the window manager: true when the event was taken. target 0 only
-// continues a drag.
-bool HandleScrollBarInput(const InputEvent& ev, HWND target);
-// Called when a window dies: focus, capture and activation leave it.
-void ForgetWindowInput(HWND hwnd);
-// Activates a top-level window of this thread (WM_ACTIVATE to the old and
-// the new one) and raises it.
-void Activate(HWND hwnd, WORD how);
-// Picks another window to activate when the active one goes away.
-void ActivateNextAfter(HWND gone);
 
 // A private message: another process asked for this window to come to the
 // front (handled by DispatchMessageW).

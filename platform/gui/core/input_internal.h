@@ -1,0 +1,28 @@
+// Screen input inside the window manager core: turning input events into
+// messages, focus and activation. Private to the core.
+#pragma once
+
+#include "platform/gui/core/gui_types.h"
+#include "platform/gui/core/thread_queue.h"
+
+namespace gui_internal {
+
+// ---- input -----------------------------------------------------------------
+// Turns one screen input event into the message it produces (hit testing,
+// capture, focus, activation). Returns false when the event is dropped or
+// fully handled (a held press).
+bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out);
+void PushInput(const InputEvent& ev);
+// Taps on a window's scroll bar (and the drag of its thumb) are handled by
+// the window manager: true when the event was taken. target 0 only
+// continues a drag.
+bool HandleScrollBarInput(const InputEvent& ev, HWND target);
+// Called when a window dies: focus, capture and activation leave it.
+void ForgetWindowInput(HWND hwnd);
+// Activates a top-level window of this thread (WM_ACTIVATE to the old and
+// the new one) and raises it.
+void Activate(HWND hwnd, WORD how);
+// Picks another window to activate when the active one goes away.
+void ActivateNextAfter(HWND gone);
+
+}  // namespace gui_internal
