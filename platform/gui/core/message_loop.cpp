@@ -172,14 +172,7 @@ void RemoveIdleHook(int id) {
   std::erase_if(IdleHooks(), [id](const IdleHook& h) { return h.id == id; });
 }
 
-Hooks& GetHooks() {
-  static auto* hooks = new Hooks();
-  return *hooks;
-}
 
-void NotifyShellChanged() {
-  if (GetHooks().shell_changed) GetHooks().shell_changed();
-}
 
 }  // namespace gui_internal
 

@@ -15,12 +15,6 @@
 
 using namespace gui_internal;
 
-namespace gui_internal {
-WindowEvents& GetWindowEvents() {
-  static auto* events = new WindowEvents();
-  return *events;
-}
-}  // namespace gui_internal
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/gui/core/window_events.h"
 #include "platform/gui/core/window_record.h"
 #include "platform/gui/core/thread_queue.h"
 
@@ -31,6 +32,20 @@ void NotifyWindowDestroyed(HWND hwnd) {
     observers = DestroyedObservers();
   }
   for (auto* observer : observers) observer(hwnd);
+}
+
+Hooks& GetHooks() {
+  static auto* hooks = new Hooks();
+  return *hooks;
+}
+
+void NotifyShellChanged() {
+  if (GetHooks().shell_changed) GetHooks().shell_changed();
+}
+
+WindowEvents& GetWindowEvents() {
+  static auto* events = new WindowEvents();
+  return *events;
 }
 
 bool SetWindowValueHandler(HWND hwnd, WindowValueHandler* handler) {

@@ -510,3 +510,28 @@ void ValidateAll(HWND hwnd) {
 }
 
 }  // namespace gui_internal
+
+// The screen's metrics, which the geometry of every window depends on.
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return 240;
+    case SM_CYSCREEN: return 320;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 13;
+    case SM_CYCAPTION: return 26;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 13;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CYMENU: return 26;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 8;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 1;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    default: return 0;
+  }
+}

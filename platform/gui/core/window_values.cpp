@@ -326,3 +326,18 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
   return 0;
 }
 
+LRESULT NotifyParentCommand(HWND from, UINT code) {
+  const HWND parent = GetParent(from);
+  if (parent == 0) return 0;
+  return SendMessageW(parent, WM_COMMAND, MakeCommandWParam(static_cast<UINT>(GetDlgCtrlID(from)), code),
+                      static_cast<LPARAM>(from));
+}
+
+LRESULT NotifyParent(HWND from, UINT code, NMHDR* hdr) {
+  const HWND parent = GetParent(from);
+  if (parent == 0 || hdr == nullptr) return 0;
+  hdr->hwndFrom = from;
+  hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(from));
+  hdr->code = code;
+  return SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+}
