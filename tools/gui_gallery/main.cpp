@@ -311,72 +311,80 @@ void StartPage(Page page) {
   }
 }
 
-LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  switch (msg) {
-    case WM_CREATE: {
-      g.main = hwnd;
-      SHMENUBARINFO mb;
-      mb.hwndParent = hwnd;
-      mb.nToolBarId = kMenuBar;
-      mb.hInstRes = g.instance;
-      mb.nBmpId = kToolbarBitmap;
-      mb.cBmpImages = kToolbarImages;
-      if (!SHCreateMenuBar(&mb)) return -1;
-      g.menu_bar = mb.hwndMB;
-      BuildControlsPage();
-      BuildListsPage();
+// Builds the pages under the menu bar; -1 refuses the window.
+LRESULT OnCreate(HWND hwnd) {
+  g.main = hwnd;
+  SHMENUBARINFO mb;
+  mb.hwndParent = hwnd;
+  mb.nToolBarId = kMenuBar;
+  mb.hInstRes = g.instance;
+  mb.nBmpId = kToolbarBitmap;
+  mb.cBmpImages = kToolbarImages;
+  if (!SHCreateMenuBar(&mb)) return -1;
+  g.menu_bar = mb.hwndMB;
+  BuildControlsPage();
+  BuildListsPage();
 #ifdef GALLERY_WITH_NOTE
-      g.note = gallery::BuildNotePage(hwnd, g.instance, 50);
+  g.note = gallery::BuildNotePage(hwnd, g.instance, 50);
 #endif
 #ifdef GALLERY_WITH_FIELDS
-      g.fields = gallery::BuildFieldPage(hwnd, 60);
+  g.fields = gallery::BuildFieldPage(hwnd, 60);
 #endif
-      ShowPage(Page::kControls);
+  ShowPage(Page::kControls);
+  return 0;
+}
+
+// The menu bar's commands and the controls' notifications.
+LRESULT OnCommand(HWND hwnd, WPARAM wparam) {
+  const UINT id = LOWORD(wparam);
+  switch (id) {
+    case kCmdControls: ShowPage(Page::kControls); return 0;
+    case kCmdLists: ShowPage(Page::kLists); return 0;
+    case kCmdNote: ShowPage(Page::kNote); return 0;
+    case kCmdFields: ShowPage(Page::kFields); return 0;
+    case kCmdDialog: StartPage(Page::kDialog); return 0;
+    case kCmdMessageBox: StartPage(Page::kMessageBox); return 0;
+    case kCmdContextMenu: ContextMenu(POINT{120, 150}); return 0;
+    case kCmdSip: {
+      SIPINFO info;
+      SipGetInfo(&info);
+      SipShowIM((info.fdwFlags & SIPF_ON) != 0 ? SIPF_OFF : SIPF_ON);
       return 0;
     }
-    case WM_COMMAND: {
-      const UINT id = LOWORD(wparam);
-      switch (id) {
-        case kCmdControls: ShowPage(Page::kControls); return 0;
-        case kCmdLists: ShowPage(Page::kLists); return 0;
-        case kCmdNote: ShowPage(Page::kNote); return 0;
-        case kCmdFields: ShowPage(Page::kFields); return 0;
-        case kCmdDialog: StartPage(Page::kDialog); return 0;
-        case kCmdMessageBox: StartPage(Page::kMessageBox); return 0;
-        case kCmdContextMenu: ContextMenu(POINT{120, 150}); return 0;
-        case kCmdSip: {
-          SIPINFO info;
-          SipGetInfo(&info);
-          SipShowIM((info.fdwFlags & SIPF_ON) != 0 ? SIPF_OFF : SIPF_ON);
-          return 0;
-        }
-        case kCmdSortDate:
-        case kCmdSortSubject: {
-          HMENU bar_menu = static_cast<HMENU>(SendMessageW(g.menu_bar, SHCMBM_GETMENU, 0, 0));
-          CheckMenuRadioItem(GetSubMenu(GetSubMenu(bar_menu, 0), 7), kCmdSortDate, kCmdSortSubject, id, MF_BYCOMMAND);
-          return 0;
-        }
-        case kCmdTimer:
-          if (SendMessageW(g.menu_bar, TB_ISBUTTONCHECKED, kCmdTimer, 0)) {
-            SetTimer(hwnd, kTimerId, 500, nullptr);
-          } else {
-            KillTimer(hwnd, kTimerId);
-          }
-          return 0;
-        case kCmdFind:
-        case kCmdFilter:
-          MessageBoxW(hwnd, id == kCmdFind ? u"Find was tapped." : u"Filter was tapped.", u"Gallery", MB_OK | MB_ICONINFORMATION);
-          return 0;
-        case IDM_SHAREDNEW:
-        case kCmdNewItem:
-          MessageBoxW(hwnd, u"A new item would open here.", u"New", MB_OK);
-          return 0;
-        case 20:
-          if (HIWORD(wparam) == STN_CLICKED) SetWindowTextW(g.tap_me, u"Tapped!");
-          return 0;
-        default: return 0;
-      }
+    case kCmdSortDate:
+    case kCmdSortSubject: {
+      HMENU bar_menu = static_cast<HMENU>(SendMessageW(g.menu_bar, SHCMBM_GETMENU, 0, 0));
+      CheckMenuRadioItem(GetSubMenu(GetSubMenu(bar_menu, 0), 7), kCmdSortDate, kCmdSortSubject, id, MF_BYCOMMAND);
+      return 0;
     }
+    case kCmdTimer:
+      if (SendMessageW(g.menu_bar, TB_ISBUTTONCHECKED, kCmdTimer, 0)) {
+        SetTimer(hwnd, kTimerId, 500, nullptr);
+      } else {
+        KillTimer(hwnd, kTimerId);
+      }
+      return 0;
+    case kCmdFind:
+    case kCmdFilter:
+      MessageBoxW(hwnd, id == kCmdFind ? u"Find was tapped." : u"Filter was tapped.", u"Gallery", MB_OK | MB_ICONINFORMATION);
+      return 0;
+    case IDM_SHAREDNEW:
+    case kCmdNewItem:
+      MessageBoxW(hwnd, u"A new item would open here.", u"New", MB_OK);
+      return 0;
+    case 20:
+      if (HIWORD(wparam) == STN_CLICKED) SetWindowTextW(g.tap_me, u"Tapped!");
+      return 0;
+    default: return 0;
+  }
+}
+
+LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_CREATE:
+      return OnCreate(hwnd);
+    case WM_COMMAND:
+      return OnCommand(hwnd, wparam);
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(lparam);
       if (hdr->code == NMN_GETAPPREGKEY) {
