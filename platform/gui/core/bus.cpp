@@ -242,11 +242,13 @@ void Deliver(const std::uint8_t* data, size_t size) {
   std::optional<Frame> f = DecodeFrame(data, size);
   if (!f || !gui_internal::Find(f->hwnd)) return;  // malformed, or not (no longer) one of ours
   switch (f->kind) {
+    // A window that died since it was looked up drops the message, as a
+    // local post to it would.
     case kKindPost:
-      PostLocal(f->hwnd, f->message, f->wparam, f->lparam);
+      (void)PostLocal(f->hwnd, f->message, f->wparam, f->lparam);
       return;
     case kKindForeground:
-      PostLocal(f->hwnd, kBusForegroundMessage, 0, 0);
+      (void)PostLocal(f->hwnd, kBusForegroundMessage, 0, 0);
       return;
     case kKindPayload: {
       gui::PayloadCodec codec;

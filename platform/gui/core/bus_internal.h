@@ -43,9 +43,9 @@ std::optional<ForeignWindow> Lookup(HWND hwnd);
 
 // Sends a post or a foreground request to the process that owns hwnd.
 // false when that process is gone or unreachable.
-bool Post(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
-bool PostWithPayload(HWND hwnd, UINT msg, WPARAM wparam, const std::vector<std::uint8_t>& payload);
-bool Foreground(HWND hwnd);
+[[nodiscard]] bool Post(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+[[nodiscard]] bool PostWithPayload(HWND hwnd, UINT msg, WPARAM wparam, const std::vector<std::uint8_t>& payload);
+[[nodiscard]] bool Foreground(HWND hwnd);
 
 // Forgets the slot (tests that fork, shutdown).
 void Stop();

@@ -84,7 +84,9 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto w = Find(hwnd);
   if (!w) {
     if (hwnd != 0 && bus::SlotOfHandle(hwnd) != 0 && bus::SlotOfHandle(hwnd) != bus::Slot()) {
-      bus::Post(hwnd, msg, wparam, lparam);
+      // Sent to another process: posted there; the result is 0 whether
+      // or not that process could take it.
+      (void)bus::Post(hwnd, msg, wparam, lparam);
       return 0;
     }
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -124,7 +126,8 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       Guard lock(Lock());
       tops = ZOrderLocked();
     }
-    for (HWND h : tops) PostLocal(h, msg, wparam, lparam);
+    // A broadcast reaches the windows that are still there.
+    for (HWND h : tops) (void)PostLocal(h, msg, wparam, lparam);
     return TRUE;
   }
   if (hwnd == 0 || Find(hwnd)) {

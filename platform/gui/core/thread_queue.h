@@ -104,6 +104,6 @@ LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // Removes every timer of the window.
 void KillTimersOf(HWND hwnd);
 // Posts a message whose lParam was built locally (payload messages).
-bool PostLocal(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+[[nodiscard]] bool PostLocal(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 }  // namespace gui_internal

@@ -49,7 +49,7 @@ class WindowValueHandler {
 // Installs (or with nullptr removes) the handler of a window of this
 // process. The handler is borrowed: it must outlive the window or be
 // removed first. Returns false for a dead window.
-bool SetWindowValueHandler(HWND hwnd, WindowValueHandler* handler);
+[[nodiscard]] bool SetWindowValueHandler(HWND hwnd, WindowValueHandler* handler);
 
 // ---- hooks ----------------------------------------------------------------------
 struct Hooks {

@@ -108,7 +108,7 @@ Window* FindLocked(HWND hwnd);
 // Whether the handle's slot bits belong to this process's current bus slot.
 bool IsLocalHandle(HWND hwnd);
 // Table management.
-HWND AllocateHandle(std::shared_ptr<Window> window);
+[[nodiscard]] HWND AllocateHandle(std::shared_ptr<Window> window);
 void ReleaseHandle(HWND hwnd);
 // Every live window of this process (a snapshot).
 std::vector<std::shared_ptr<Window>> AllWindows();

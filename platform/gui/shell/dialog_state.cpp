@@ -24,7 +24,8 @@ void ForgetDialogState(HWND hwnd) {
     gone = std::move(it->second);
     States().erase(it);
   }
-  SetWindowValueHandler(hwnd, nullptr);
+  // Called before the handle is released, so the window is still there.
+  (void)SetWindowValueHandler(hwnd, nullptr);
 }
 
 [[maybe_unused]] const bool g_observing = (AddWindowDestroyedObserver(&ForgetDialogState), true);
@@ -86,7 +87,11 @@ DialogState* EnsureDialogState(HWND hwnd) {
     slot = std::make_unique<DialogState>();
     state = slot.get();
   }
-  SetWindowValueHandler(hwnd, state);
+  if (!SetWindowValueHandler(hwnd, state)) {
+    // The window died meanwhile: keep no state for it.
+    ForgetDialogState(hwnd);
+    return nullptr;
+  }
   return state;
 }
 
