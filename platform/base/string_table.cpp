@@ -1,39 +1,26 @@
 #include "platform/base/string_table.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
+#include "platform/base/resource_table.h"
 
 namespace {
-std::mutex g_mutex;
-std::map<HINSTANCE, std::map<UINT, std::u16string>>& Tables() {
-  static auto* tables = new std::map<HINSTANCE, std::map<UINT, std::u16string>>();
-  return *tables;
+ResourceTable<std::u16string>& Strings() {
+  static auto* strings = new ResourceTable<std::u16string>();
+  return *strings;
 }
 }  // namespace
 
 void RegisterStringTable(HINSTANCE module, const std::vector<std::pair<UINT, std::u16string>>& strings) {
   if (module == 0) return;
-  std::lock_guard lock(g_mutex);
-  auto& table = Tables()[module];
-  for (const auto& [id, text] : strings) table[id] = text;
+  for (const auto& [id, text] : strings) Strings().Register(module, id, text);
 }
 
-void UnregisterStringTable(HINSTANCE module) {
-  std::lock_guard lock(g_mutex);
-  Tables().erase(module);
-}
+void UnregisterStringTable(HINSTANCE module) { Strings().Unregister(module); }
 
-const std::u16string* FindStringResource(HINSTANCE module, UINT id) {
-  std::lock_guard lock(g_mutex);
-  auto t = Tables().find(module);
-  if (t == Tables().end()) return nullptr;
-  auto s = t->second.find(id);
-  return s == t->second.end() ? nullptr : &s->second;
-}
+const std::u16string* FindStringResource(HINSTANCE module, UINT id) { return Strings().Find(module, id); }
 
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int buffer_chars) {
   const std::u16string* text = FindStringResource(module, id);

@@ -1,34 +1,26 @@
 // The image tables of the program's modules.
 #include "platform/gui/display/image_resources.h"
 
-#include <mutex>
 
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
+#include "platform/base/resource_table.h"
 #include "platform/gui/gfx/bitmap_io.h"
 
 namespace gui {
 namespace {
 
-struct ModuleImages {
-  std::map<UINT, ImageResource> bitmaps;
-  std::map<UINT, ImageResource> icons;
-};
-
-std::mutex g_mutex;
-std::map<HINSTANCE, ModuleImages>& Modules() {
-  static auto* modules = new std::map<HINSTANCE, ModuleImages>();
-  return *modules;
+ResourceTable<ImageResource>& Bitmaps() {
+  static auto* bitmaps = new ResourceTable<ImageResource>();
+  return *bitmaps;
+}
+ResourceTable<ImageResource>& Icons() {
+  static auto* icons = new ResourceTable<ImageResource>();
+  return *icons;
 }
 
-const ImageResource* Lookup(HINSTANCE module, LPCWSTR name, std::map<UINT, ImageResource> ModuleImages::*table) {
-  if (!IS_INTRESOURCE(name)) return nullptr;
-  std::lock_guard lock(g_mutex);
-  auto m = Modules().find(module);
-  if (m == Modules().end()) return nullptr;
-  auto& t = m->second.*table;
-  auto it = t.find(RESOURCE_ID(name));
-  return it == t.end() ? nullptr : &it->second;
+const ImageResource* Lookup(const ResourceTable<ImageResource>& table, HINSTANCE module, LPCWSTR name) {
+  return IS_INTRESOURCE(name) ? table.Find(module, RESOURCE_ID(name)) : nullptr;
 }
 
 HBITMAP BitmapFrom(const ImageResource& image) {
@@ -56,25 +48,19 @@ ImageResource PixelArt(const std::vector<std::string>& rows, const std::map<char
 }
 
 void RegisterBitmapResource(HINSTANCE module, UINT id, ImageResource image) {
-  std::lock_guard lock(g_mutex);
-  Modules()[module].bitmaps[id] = std::move(image);
+  Bitmaps().Register(module, id, std::move(image));
 }
 void RegisterIconResource(HINSTANCE module, UINT id, ImageResource image) {
-  std::lock_guard lock(g_mutex);
-  Modules()[module].icons[id] = std::move(image);
+  Icons().Register(module, id, std::move(image));
 }
 
 void UnregisterModuleImages(HINSTANCE module) {
-  std::lock_guard lock(g_mutex);
-  Modules().erase(module);
+  Bitmaps().Unregister(module);
+  Icons().Unregister(module);
 }
 
-const ImageResource* FindBitmapResource(HINSTANCE module, LPCWSTR name) {
-  return Lookup(module, name, &ModuleImages::bitmaps);
-}
-const ImageResource* FindIconResource(HINSTANCE module, LPCWSTR name) {
-  return Lookup(module, name, &ModuleImages::icons);
-}
+const ImageResource* FindBitmapResource(HINSTANCE module, LPCWSTR name) { return Lookup(Bitmaps(), module, name); }
+const ImageResource* FindIconResource(HINSTANCE module, LPCWSTR name) { return Lookup(Icons(), module, name); }
 
 }  // namespace gui
 

@@ -1,37 +1,32 @@
 // The dialog, menu and menu-bar tables of the program's modules.
 #include "platform/gui/shell/resources.h"
 
-#include <mutex>
 
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
+#include "platform/base/resource_table.h"
 #include "platform/gui/shell/menu.h"
 #include "platform/base/string_table.h"
 
 namespace gui {
 namespace {
 
-struct ModuleResources {
-  std::map<UINT, DialogTemplate> dialogs;
-  std::map<UINT, MenuTemplate> menus;
-  std::map<UINT, MenuBarTemplate> menu_bars;
-};
-
-std::mutex g_mutex;
-std::map<HINSTANCE, ModuleResources>& Modules() {
-  static auto* modules = new std::map<HINSTANCE, ModuleResources>();
-  return *modules;
+ResourceTable<DialogTemplate>& Dialogs() {
+  static auto* dialogs = new ResourceTable<DialogTemplate>();
+  return *dialogs;
+}
+ResourceTable<MenuTemplate>& Menus() {
+  static auto* menus = new ResourceTable<MenuTemplate>();
+  return *menus;
+}
+ResourceTable<MenuBarTemplate>& MenuBars() {
+  static auto* menu_bars = new ResourceTable<MenuBarTemplate>();
+  return *menu_bars;
 }
 
 template <typename T>
-const T* Lookup(HINSTANCE module, LPCWSTR name, std::map<UINT, T> ModuleResources::*table) {
-  if (!IS_INTRESOURCE(name)) return nullptr;
-  std::lock_guard lock(g_mutex);
-  auto m = Modules().find(module);
-  if (m == Modules().end()) return nullptr;
-  auto& t = m->second.*table;
-  auto it = t.find(RESOURCE_ID(name));
-  return it == t.end() ? nullptr : &it->second;
+const T* Lookup(const ResourceTable<T>& table, HINSTANCE module, LPCWSTR name) {
+  return IS_INTRESOURCE(name) ? table.Find(module, RESOURCE_ID(name)) : nullptr;
 }
 
 void AppendItems(HMENU menu, const std::vector<MenuItemTemplate>& items) {
@@ -51,35 +46,25 @@ void AppendItems(HMENU menu, const std::vector<MenuItemTemplate>& items) {
 }  // namespace
 
 void RegisterDialogResource(HINSTANCE module, UINT id, DialogTemplate tmpl) {
-  std::lock_guard lock(g_mutex);
-  Modules()[module].dialogs[id] = std::move(tmpl);
+  Dialogs().Register(module, id, std::move(tmpl));
 }
-void RegisterMenuResource(HINSTANCE module, UINT id, MenuTemplate tmpl) {
-  std::lock_guard lock(g_mutex);
-  Modules()[module].menus[id] = std::move(tmpl);
-}
+void RegisterMenuResource(HINSTANCE module, UINT id, MenuTemplate tmpl) { Menus().Register(module, id, std::move(tmpl)); }
 void RegisterMenuBarResource(HINSTANCE module, UINT id, MenuBarTemplate tmpl) {
-  std::lock_guard lock(g_mutex);
-  Modules()[module].menu_bars[id] = std::move(tmpl);
+  MenuBars().Register(module, id, std::move(tmpl));
 }
 
 void UnregisterModuleResources(HINSTANCE module) {
-  {
-    std::lock_guard lock(g_mutex);
-    Modules().erase(module);
-  }
+  Dialogs().Unregister(module);
+  Menus().Unregister(module);
+  MenuBars().Unregister(module);
   UnregisterModuleImages(module);
   UnregisterStringTable(module);
 }
 
-const DialogTemplate* FindDialogResource(HINSTANCE module, LPCWSTR name) {
-  return Lookup(module, name, &ModuleResources::dialogs);
-}
-const MenuTemplate* FindMenuResource(HINSTANCE module, LPCWSTR name) {
-  return Lookup(module, name, &ModuleResources::menus);
-}
+const DialogTemplate* FindDialogResource(HINSTANCE module, LPCWSTR name) { return Lookup(Dialogs(), module, name); }
+const MenuTemplate* FindMenuResource(HINSTANCE module, LPCWSTR name) { return Lookup(Menus(), module, name); }
 const MenuBarTemplate* FindMenuBarResource(HINSTANCE module, LPCWSTR name) {
-  return Lookup(module, name, &ModuleResources::menu_bars);
+  return Lookup(MenuBars(), module, name);
 }
 
 }  // namespace gui
