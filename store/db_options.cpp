@@ -1,6 +1,7 @@
 #include "store/db_options.h"
 
 #include <iterator>
+#include <set>
 
 #include "store/journal_schema.h"
 
@@ -42,52 +43,54 @@ static_assert(std::size(kStates) == 53);
 static_assert(std::size(kConditions) == 28);
 static_assert(std::size(kDurations) == 19);
 
-// Yes and On carry 1, No and Off 0; every other list counts from 0.
-void AddList(TSList<DbOptItem>& batch, const DefaultList& list, bool yes_no_values) {
+// Adds the entries of a default list that the database does not hold yet
+// (an entry is known by its list and reference). Yes and On carry 1, No and
+// Off 0; every other list counts from 0.
+void AddMissing(DbOptions& db, TSList<DbOptItem>& batch, const DefaultList& list, bool yes_no_values) {
+  TSList<DbOptItem> present;
+  db.Read(list.id, &present);
+  std::set<LONG> held;
+  for (TSNode<DbOptItem>* n = present.first; n != nullptr; n = n->next) held.insert(n->element->GetReference());
+  present.RemoveAll();
   for (int i = 0; i < list.count; ++i) {
     const LONG reference = yes_no_values ? 1 - i : i;
+    if (held.count(reference) != 0) continue;
     batch.AddItem(new DbOptItem(list.id, list.texts[i], reference, i == list.default_index ? 1 : 0));
   }
+}
+
+void WriteBatch(DbOptions& db, TSList<DbOptItem>& batch) {
+  if (batch.first != nullptr) db.Write(&batch);
+  batch.RemoveAll();
 }
 
 }  // namespace
 
 int DbOptions::Open(HWND notify_window) {
-  bool created = false;
   if (!Exists(kDatabaseName)) {
     const SORTORDERSPEC sorts[] = {{kPropList, CEDB_SORT_DESCENDING}, {kPropReference, CEDB_SORT_DESCENDING}};
     if (!Create(kDatabaseName, kDatabaseType, 2, sorts)) return 0;
-    created = true;
   }
   const int opened = OpenSorted(kDatabaseName, kPropList, 0, notify_window);
-  if (opened && created) Initialize();
+  // Every open completes the default lists: a first open that could not
+  // write them all (a full store) must not leave them short for good.
+  if (opened) Initialize();
   return opened;
 }
 
 void DbOptions::Initialize() {
-  {
-    TSList<DbOptItem> batch;
-    AddList(batch, {kListYesNo, kYesNo, 2, -1}, true);
-    AddList(batch, {kListOnOff, kOnOff, 2, -1}, true);
-    AddList(batch, {kListPriority, journal::kPriorityNames, 3, -1}, false);
-    AddList(batch, {kListSensitivity, kSensitivity, 4, -1}, false);
-    AddList(batch, {kListEntryType, journal::kEntryTypeNames, journal::kEntryTypeCount, -1}, false);
-    Write(&batch);
-    batch.RemoveAll();
-  }
-  {
-    TSList<DbOptItem> batch;
-    AddList(batch, {kListStates, kStates, static_cast<int>(std::size(kStates)), -1}, false);
-    Write(&batch);
-    batch.RemoveAll();
-  }
-  {
-    TSList<DbOptItem> batch;
-    AddList(batch, {kListConditions, kConditions, static_cast<int>(std::size(kConditions)), 18}, false);
-    AddList(batch, {kListDurations, kDurations, static_cast<int>(std::size(kDurations)), -1}, false);
-    Write(&batch);
-    batch.RemoveAll();
-  }
+  TSList<DbOptItem> batch;
+  AddMissing(*this, batch, {kListYesNo, kYesNo, 2, -1}, true);
+  AddMissing(*this, batch, {kListOnOff, kOnOff, 2, -1}, true);
+  AddMissing(*this, batch, {kListPriority, journal::kPriorityNames, 3, -1}, false);
+  AddMissing(*this, batch, {kListSensitivity, kSensitivity, 4, -1}, false);
+  AddMissing(*this, batch, {kListEntryType, journal::kEntryTypeNames, journal::kEntryTypeCount, -1}, false);
+  WriteBatch(*this, batch);
+  AddMissing(*this, batch, {kListStates, kStates, static_cast<int>(std::size(kStates)), -1}, false);
+  WriteBatch(*this, batch);
+  AddMissing(*this, batch, {kListConditions, kConditions, static_cast<int>(std::size(kConditions)), 18}, false);
+  AddMissing(*this, batch, {kListDurations, kDurations, static_cast<int>(std::size(kDurations)), -1}, false);
+  WriteBatch(*this, batch);
 }
 
 int DbOptions::Read(ULONG list_id, TSList<DbOptItem>* list) {

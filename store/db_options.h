@@ -32,10 +32,14 @@ class DbOptions : public DbBase {
   DbOptions& operator=(const DbOptions&) = default;
 
   // Creates the database when there is none (0 when that fails), opens it
-  // sorted by list identifier and, when this call created it, writes the
-  // default lists. Returns the result of the open.
+  // sorted by list identifier and writes whatever the default lists lack
+  // (all of them when this call created it). Returns the result of the
+  // open; lists a full store kept from being written are completed by a
+  // later open.
   int Open(HWND notify_window);
-  // Writes the default lists in three batches.
+  // Writes, in three batches, the entries of the default lists that the
+  // database does not hold (an entry is known by its list and reference).
+  // Records already there, the user's included, are never changed.
   void Initialize();
   // Releases the list's items, then appends one new item for every record
   // of the list (in store order; sort with Compare for list order). Records

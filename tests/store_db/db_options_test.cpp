@@ -103,6 +103,70 @@ TEST_F(DbOptionsTest, WriteAppendsEvenEqualRecords) {
   options.CloseDb();
 }
 
+// Every default list holds each of its references exactly once.
+void ExpectCompleteDefaultLists(DbOptions& options) {
+  const std::pair<ULONG, std::size_t> lists[] = {{kListYesNo, 2},      {kListOnOff, 2},       {kListPriority, 3},
+                                                 {kListSensitivity, 4}, {kListEntryType, 19},  {kListStates, 53},
+                                                 {kListConditions, 28}, {kListDurations, 19}};
+  TSList<DbOptItem> list;
+  for (const auto& [id, count] : lists) {
+    SCOPED_TRACE(id);
+    options.Read(id, &list);
+    std::vector<LONG> references;
+    for (DbOptItem* item : Sorted(list)) references.push_back(item->GetReference());
+    std::vector<LONG> expected(count);
+    for (std::size_t i = 0; i < count; ++i) expected[i] = static_cast<LONG>(i);
+    EXPECT_EQ(references, expected);
+  }
+  list.RemoveAll();
+}
+
+TEST_F(DbOptionsTest, AFullStoreLeavesTheDefaultListsShortOnlyUntilTheNextOpen) {
+  objectstore::Testing::LimitStorePages(1);
+  DbOptions first;
+  const int opened = first.Open(0);
+  const DWORD written = opened != 0 ? first.GetRecordCount() : 0;
+  first.CloseDb();
+  EXPECT_LT(written, 130u) << "the full store took every default entry";
+  EXPECT_FALSE(boxes_.empty()) << "the failed writes were not reported";
+  objectstore::Testing::LimitStorePages(0);
+
+  DbOptions again;
+  ASSERT_EQ(again.Open(0), 1);
+  EXPECT_EQ(again.GetRecordCount(), 130u);
+  ExpectCompleteDefaultLists(again);
+  again.CloseDb();
+}
+
+TEST_F(DbOptionsTest, CompletingTheListsKeepsWhatTheUserAdded) {
+  objectstore::Testing::LimitStorePages(1);
+  DbOptions first;
+  const int opened = first.Open(0);
+  first.CloseDb();
+  objectstore::Testing::LimitStorePages(0);
+  if (opened == 0) GTEST_SKIP() << "the full store kept the database from being created";
+
+  // The user's own entry, added while the lists were short.
+  DbOptions user;
+  ASSERT_EQ(user.OpenSorted(kDatabaseName, kPropList, 0, 0), 1);
+  TSList<DbOptItem> mine;
+  mine.AddItem(new DbOptItem(kListPriority, u"Urgent", 3, 0));
+  ASSERT_EQ(user.Write(&mine), 1);
+  mine.RemoveAll();
+  user.CloseDb();
+
+  DbOptions again;
+  ASSERT_EQ(again.Open(0), 1);
+  EXPECT_EQ(again.GetRecordCount(), 131u);
+  TSList<DbOptItem> list;
+  again.Read(kListPriority, &list);
+  const std::vector<DbOptItem*> items = Sorted(list);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(std::u16string(items.back()->GetStrValue()), u"Urgent");
+  list.RemoveAll();
+  again.CloseDb();
+}
+
 TEST(DbOptItemTest, ConstructionCopyAndCompare) {
   DbOptItem blank;
   EXPECT_EQ(blank.GetReference(), -1);
