@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,6 +97,21 @@ TEST(Roots, DefaultsEndInTheProgramsDataFolder) {
   EXPECT_EQ(roots::DefaultDeviceRoot().filename(), "device");
   EXPECT_EQ(roots::DefaultDeviceRoot().parent_path().filename(), "orvan-journal");
   EXPECT_EQ(roots::DefaultDesktopRoot().filename(), "desktop");
+}
+
+// The test main swaps the user's data folders for a temporary one: every
+// root a test may fall back on lies inside it, never in the user's journal.
+TEST(Roots, EveryRootATestFallsBackOnIsInsideTheRunsOwnFolder) {
+  const char* isolation = std::getenv(testing_support::kIsolationVariable);
+  ASSERT_NE(isolation, nullptr) << "the test main did not isolate the run";
+  const fs::path folder = fs::weakly_canonical(isolation);
+  ASSERT_TRUE(fs::is_directory(folder));
+  for (const fs::path& root : {roots::DefaultDeviceRoot(), roots::DefaultDesktopRoot(), roots::DeviceRoot(),
+                               roots::DesktopRoot()}) {
+    const fs::path resolved = fs::weakly_canonical(root);
+    const auto [end, unused] = std::mismatch(folder.begin(), folder.end(), resolved.begin(), resolved.end());
+    EXPECT_EQ(end, folder.end()) << resolved << " is outside " << folder;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 namespace testing_support {
 
+// Names the temporary folder that the test main puts in place of the
+// user's data folders (HOME, XDG_DATA_HOME, ORVAN_DEVICE_ROOT, ...).
+inline constexpr const char* kIsolationVariable = "ORVAN_TEST_ISOLATION";
+
 class TempRoot {
  public:
   TempRoot();
