@@ -89,17 +89,24 @@ class ControlEvents {
   LRESULT result_ = 0;
 };
 
-// The window procedure of a control: makes its state at WM_NCCREATE with
-// `make`, deletes it at WM_NCDESTROY and hands every message in between to
-// an `Events` made over the state (Events(HWND, State&)).
-template <typename State, typename Events, typename Make>
-LRESULT RunControl(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, Make make) {
-  LRESULT result = 0;
-  if (ControlStateLifetime<State>(hwnd, msg, wparam, lparam, &result, make)) return result;
+// Hands one message to an `Events` made over the control's state
+// (Events(HWND, State&)); before the state exists, to DefWindowProcW.
+template <typename State, typename Events>
+LRESULT DispatchControl(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   State* state = ControlState<State>(hwnd);
   if (state == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
   Events events(hwnd, *state);
   return events.Dispatch(msg, wparam, lparam);
+}
+
+// The window procedure of a control: makes its state at WM_NCCREATE with
+// `make`, deletes it at WM_NCDESTROY and dispatches every message in
+// between.
+template <typename State, typename Events, typename Make>
+LRESULT RunControl(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, Make make) {
+  LRESULT result = 0;
+  if (ControlStateLifetime<State>(hwnd, msg, wparam, lparam, &result, make)) return result;
+  return DispatchControl<State, Events>(hwnd, msg, wparam, lparam);
 }
 template <typename State, typename Events>
 LRESULT RunControl(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
