@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gui/controls/control_events.h"
 #include "platform/gui/controls/controls_internal.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
@@ -198,135 +199,125 @@ void SetPushed(HWND hwnd, ButtonState& s, bool pushed) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// The button's messages, typed.
+class ButtonEvents final : public ControlEvents {
+ public:
+  ButtonEvents(HWND hwnd, ButtonState& s) : ControlEvents(hwnd), s_(s) {}
+
+ private:
+  DWORD type() const { return style() & BS_TYPEMASK; }
+  bool notifies() const { return (style() & BS_NOTIFY) != 0; }
+
+  void OnPaint() override { Paint(hwnd(), s_); }
+  void OnEraseBackground() override { set_result(1); }
+  LRESULT OnSetText(const char16_t*) override {
+    const LRESULT stored = Default();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    return stored;
+  }
+  void OnSetFont(HFONT font, bool redraw) override {
+    s_.font = font;
+    if (redraw) InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
+  void OnEnable(bool) override { InvalidateRect(hwnd(), nullptr, TRUE); }
+  LRESULT OnDialogCode(const MSG*) override {
+    const DWORD t = type();
+    if (t == BS_GROUPBOX) return DLGC_STATIC;
+    if (t == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    if (t == BS_PUSHBUTTON || t == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    if (IsRadioType(t)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    return DLGC_BUTTON;
+  }
+  void OnFocusIn() override {
+    s_.focused = true;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    if (notifies()) NotifyCommand(hwnd(), BN_SETFOCUS);
+  }
+  void OnFocusOut() override {
+    s_.focused = false;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    if (notifies()) NotifyCommand(hwnd(), BN_KILLFOCUS);
+  }
+  void OnChar(char16_t c) override {
+    if (c == u' ' && type() != BS_GROUPBOX) Click(hwnd(), s_);
+  }
+  void OnTapDown(POINT) override {
+    if (type() == BS_GROUPBOX) return;
+    SetFocus(hwnd());
+    s_.tracking = true;
+    SetPushed(hwnd(), s_, true);
+    SetCapture(hwnd());
+  }
+  void OnTapMove(POINT p) override {
+    if (!s_.tracking) return;
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    SetPushed(hwnd(), s_, PtInRect(&r, p) != 0);
+  }
+  void OnTapUp(POINT) override {
+    if (!s_.tracking) return;
+    s_.tracking = false;
+    const bool inside = s_.pushed;
+    SetPushed(hwnd(), s_, false);
+    ReleaseCapture();
+    if (inside) Click(hwnd(), s_);
+  }
+  void OnCaptureLost(HWND new_capture) override {
+    if (s_.tracking && new_capture != hwnd()) {
+      s_.tracking = false;
+      SetPushed(hwnd(), s_, false);
+    }
+  }
+  LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    switch (msg) {
+      case BM_GETCHECK: return IsCheckType(type()) || IsRadioType(type()) ? static_cast<LRESULT>(s_.check) : 0;
+      case BM_SETCHECK: SetCheck(wparam); return 0;
+      case BM_GETSTATE: return static_cast<LRESULT>(s_.check) | (s_.pushed ? BST_PUSHED : 0) | (s_.focused ? BST_FOCUS : 0);
+      case BM_SETSTATE: SetPushed(hwnd(), s_, wparam != 0); return 0;
+      case BM_SETSTYLE: {
+        LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+        style = (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | static_cast<LONG_PTR>(wparam & BS_TYPEMASK);
+        SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
+        if (lparam != 0) InvalidateRect(hwnd(), nullptr, TRUE);
+        return 0;
+      }
+      case BM_CLICK:
+        if (IsWindowEnabled(hwnd())) Click(hwnd(), s_);
+        return 0;
+      default: return ControlEvents::OnMessage(msg, wparam, lparam);
+    }
+  }
+
+  void SetCheck(WPARAM value) {
+    const DWORD t = type();
+    if (!IsCheckType(t) && !IsRadioType(t)) return;
+    if (value == BST_INDETERMINATE && t != BS_3STATE && t != BS_AUTO3STATE) value = BST_CHECKED;
+    if (value > BST_INDETERMINATE) value = BST_CHECKED;
+    if (s_.check != value) {
+      s_.check = value;
+      InvalidateRect(hwnd(), nullptr, TRUE);
+    }
+    // A checked radio button is the one the Tab key lands on.
+    if (t == BS_AUTORADIOBUTTON) {
+      LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+      const LONG_PTR wanted = value == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+      if (wanted != style) SetWindowLongPtrW(hwnd(), GWL_STYLE, wanted);
+    }
+  }
+
+  ButtonState& s_;
+};
+
 }  // namespace
 
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  auto* s = ControlState<ButtonState>(hwnd);
-  switch (msg) {
-    case WM_NCCREATE: {
-      SetControlState(hwnd, new ButtonState());
-      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-      SetPassesTaps(hwnd, (static_cast<DWORD>(cs->style) & BS_TYPEMASK) == BS_GROUPBOX);
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
-    }
-    case WM_NCDESTROY:
-      delete s;
-      SetControlState<ButtonState>(hwnd, nullptr);
-      return 0;
-    case WM_PAINT:
-      if (s != nullptr) Paint(hwnd, *s);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcW(hwnd, msg, wparam, lparam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return r;
-    }
-    case WM_SETFONT:
-      if (s != nullptr) s->font = static_cast<HFONT>(wparam);
-      if (lparam != 0) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return s != nullptr ? static_cast<LRESULT>(s->font) : 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETDLGCODE: {
-      const DWORD type = TypeOf(hwnd);
-      if (type == BS_GROUPBOX) return DLGC_STATIC;
-      if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-      if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-      if (IsRadioType(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      return DLGC_BUTTON;
-    }
-    case BM_GETCHECK:
-      return s != nullptr && (IsCheckType(TypeOf(hwnd)) || IsRadioType(TypeOf(hwnd))) ? static_cast<LRESULT>(s->check) : 0;
-    case BM_SETCHECK: {
-      if (s == nullptr) return 0;
-      const DWORD type = TypeOf(hwnd);
-      if (!IsCheckType(type) && !IsRadioType(type)) return 0;
-      WPARAM value = wparam;
-      if (value == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) value = BST_CHECKED;
-      if (value > BST_INDETERMINATE) value = BST_CHECKED;
-      if (s->check != value) {
-        s->check = value;
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      // A checked radio button is the one the Tab key lands on.
-      if (type == BS_AUTORADIOBUTTON) {
-        LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-        const LONG_PTR wanted = value == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
-        if (wanted != style) SetWindowLongPtrW(hwnd, GWL_STYLE, wanted);
-      }
-      return 0;
-    }
-    case BM_GETSTATE:
-      if (s == nullptr) return 0;
-      return static_cast<LRESULT>(s->check) | (s->pushed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      if (s != nullptr) SetPushed(hwnd, *s, wparam != 0);
-      return 0;
-    case BM_SETSTYLE: {
-      LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-      style = (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | static_cast<LONG_PTR>(wparam & BS_TYPEMASK);
-      SetWindowLongPtrW(hwnd, GWL_STYLE, style);
-      if (lparam != 0) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    }
-    case BM_CLICK:
-      if (s != nullptr && IsWindowEnabled(hwnd)) Click(hwnd, *s);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (s == nullptr || TypeOf(hwnd) == BS_GROUPBOX) return 0;
-      SetFocus(hwnd);
-      s->tracking = true;
-      SetPushed(hwnd, *s, true);
-      SetCapture(hwnd);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (s != nullptr && s->tracking) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        SetPushed(hwnd, *s, PtInRect(&r, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}) != 0);
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      if (s == nullptr || !s->tracking) return 0;
-      s->tracking = false;
-      const bool inside = s->pushed;
-      SetPushed(hwnd, *s, false);
-      ReleaseCapture();
-      if (inside) Click(hwnd, *s);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (s != nullptr && s->tracking && static_cast<HWND>(lparam) != hwnd) {
-        s->tracking = false;
-        SetPushed(hwnd, *s, false);
-      }
-      return 0;
-    case WM_CHAR:
-      if (s != nullptr && wparam == u' ' && TypeOf(hwnd) != BS_GROUPBOX) Click(hwnd, *s);
-      return 0;
-    case WM_SETFOCUS:
-      if (s != nullptr) {
-        s->focused = true;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(hwnd, BN_SETFOCUS);
-      }
-      return 0;
-    case WM_KILLFOCUS:
-      if (s != nullptr) {
-        s->focused = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(hwnd, BN_KILLFOCUS);
-      }
-      return 0;
-    default:
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  if (msg == WM_NCCREATE) {
+    // A group box lets taps through to the controls it frames.
+    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetPassesTaps(hwnd, (static_cast<DWORD>(cs->style) & BS_TYPEMASK) == BS_GROUPBOX);
   }
+  return RunControl<ButtonState, ButtonEvents>(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace gui_internal

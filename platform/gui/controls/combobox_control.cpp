@@ -10,8 +10,10 @@
 // The parent may destroy the combo box while handling any of them.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/gui/controls/control_events.h"
 #include "platform/gui/controls/controls_internal.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
@@ -204,6 +206,242 @@ void OnKey(HWND hwnd, ComboState& s, UINT vk) {
 // Forwards a CB_ message to the list as the matching LB_ message.
 LRESULT ToList(ComboState& s, UINT msg, WPARAM wparam, LPARAM lparam) { return SendMessageW(s.list, msg, wparam, lparam); }
 
+// The combo box's messages, typed.
+class ComboEvents final : public ControlEvents {
+ public:
+  ComboEvents(HWND hwnd, ComboState& s) : ControlEvents(hwnd), s_(s) {}
+
+ private:
+  void OnCreate(const CREATESTRUCTW& cs) override { set_result(Create(cs)); }
+  void OnDestroy() override {
+    if (s_.popup == 0) return;
+    ClearOutsideTapPopup(s_.popup);
+    DestroyWindow(s_.popup);
+    s_.popup = 0;
+    s_.list = 0;
+  }
+  void OnSize(SIZE) override { Layout(hwnd(), s_); }
+  void OnPaint() override { Paint(hwnd(), s_); }
+  void OnEraseBackground() override { set_result(1); }
+  void OnSetFont(HFONT font, bool redraw) override {
+    s_.font = font;
+    const auto wparam = static_cast<WPARAM>(font);
+    const LPARAM lparam = redraw ? 1 : 0;
+    SendMessageW(s_.list, WM_SETFONT, wparam, lparam);
+    if (s_.edit != 0) SendMessageW(s_.edit, WM_SETFONT, wparam, lparam);
+    s_.field_height = FieldHeightFor(s_.font);
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    SetWindowPos(hwnd(), 0, 0, 0, r.right, s_.field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
+  void OnEnable(bool enabled) override {
+    if (s_.edit != 0) EnableWindow(s_.edit, enabled);
+    if (!enabled) CloseUp(hwnd(), s_, false);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  LRESULT OnDialogCode(const MSG*) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void OnFocusIn() override {
+    if (s_.edit != 0) {
+      SetFocus(s_.edit);
+      return;
+    }
+    s_.focused = true;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    NotifyCommand(hwnd(), CBN_SETFOCUS);
+  }
+  void OnFocusOut() override {
+    if (s_.edit != 0) return;
+    s_.focused = false;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    NotifyCommand(hwnd(), CBN_KILLFOCUS);
+  }
+  void OnOutsideTap() override { CloseUp(hwnd(), s_, false); }
+  void OnTapDown(POINT p) override {
+    const HWND self = hwnd();
+    const RECT button = ButtonRect(self);
+    if (s_.edit == 0 && GetFocus() != self) SetFocus(self);
+    if (!IsWindow(self)) return;
+    if (s_.edit != 0 && !PtInRect(&button, p)) return;
+    if (s_.dropped) {
+      CloseUp(self, s_, false);
+      return;
+    }
+    if (s_.edit != 0 && GetFocus() != s_.edit) SetFocus(s_.edit);
+    if (IsWindow(self)) Drop(self, s_);
+  }
+  void OnKeyDown(UINT vk) override { OnKey(hwnd(), s_, vk); }
+  void OnChar(char16_t c) override {
+    if (s_.edit != 0 || c < 0x20) return;
+    // Type-ahead in the list field.
+    const WCHAR text[2] = {c, 0};
+    const LRESULT current = SendMessageW(s_.list, LB_GETCURSEL, 0, 0);
+    const LRESULT found = SendMessageW(s_.list, LB_FINDSTRING, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text));
+    if (found != LB_ERR && found != current) {
+      SendMessageW(s_.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+      ShowCurrent(hwnd(), s_);
+      NotifyCommand(hwnd(), CBN_SELCHANGE);
+    }
+  }
+  // The edit field's notifications, passed on as the combo box's own.
+  void OnCommand(WORD id, WORD code, HWND) override {
+    if (id != kEditId || s_.edit == 0) return;
+    switch (code) {
+      case EN_UPDATE:
+        if (!s_.setting_text) NotifyCommand(hwnd(), CBN_EDITUPDATE);
+        break;
+      case EN_CHANGE:
+        if (!s_.setting_text) NotifyCommand(hwnd(), CBN_EDITCHANGE);
+        break;
+      case EN_SETFOCUS:
+        s_.focused = true;
+        NotifyCommand(hwnd(), CBN_SETFOCUS);
+        break;
+      case EN_KILLFOCUS:
+        s_.focused = false;
+        NotifyCommand(hwnd(), CBN_KILLFOCUS);
+        break;
+      default:
+        break;
+    }
+  }
+  LRESULT OnSetText(const char16_t* text) override {
+    const std::u16string value = text != nullptr ? text : u"";
+    const LRESULT found = SendMessageW(s_.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
+    if (s_.edit == 0) {
+      if (found == LB_ERR) return CB_ERR;
+      SendMessageW(s_.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+      InvalidateRect(hwnd(), nullptr, TRUE);
+      return TRUE;
+    }
+    SendMessageW(s_.list, LB_SETCURSEL, found == LB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(found), 0);
+    SetEditText(s_, value);
+    return TRUE;
+  }
+  LRESULT OnGetText(size_t room, char16_t* buffer) override {
+    if (buffer == nullptr || room == 0) return 0;
+    const std::u16string text = Text();
+    const size_t n = std::min(text.size(), room - 1);
+    text.copy(buffer, n);
+    buffer[n] = 0;
+    return static_cast<LRESULT>(n);
+  }
+  LRESULT OnGetTextLength() override { return static_cast<LRESULT>(Text().size()); }
+  LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    if (auto r = ListMessage(msg, wparam, lparam)) return *r;
+    if (auto r = FieldMessage(msg, wparam, lparam)) return *r;
+    return ControlEvents::OnMessage(msg, wparam, lparam);
+  }
+
+  // The text in the field: the edit's, or the selected item's.
+  std::u16string Text() const {
+    if (s_.edit != 0) return WindowText(s_.edit);
+    const int current = static_cast<int>(SendMessageW(s_.list, LB_GETCURSEL, 0, 0));
+    return current >= 0 ? ItemText(s_, current) : std::u16string();
+  }
+
+  // CB_ messages about the items, most passed on to the list as the
+  // matching LB_ message. Nothing for other messages.
+  std::optional<LRESULT> ListMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case CB_ADDSTRING: return ToList(s_, LB_ADDSTRING, wparam, lparam);
+      case CB_INSERTSTRING: return ToList(s_, LB_INSERTSTRING, wparam, lparam);
+      case CB_DELETESTRING: return ToList(s_, LB_DELETESTRING, wparam, lparam);
+      case CB_GETCOUNT: return ToList(s_, LB_GETCOUNT, wparam, lparam);
+      case CB_GETLBTEXT: return ToList(s_, LB_GETTEXT, wparam, lparam);
+      case CB_GETLBTEXTLEN: return ToList(s_, LB_GETTEXTLEN, wparam, lparam);
+      case CB_SETITEMDATA: return ToList(s_, LB_SETITEMDATA, wparam, lparam);
+      case CB_GETITEMDATA: return ToList(s_, LB_GETITEMDATA, wparam, lparam);
+      case CB_FINDSTRING: return ToList(s_, LB_FINDSTRING, wparam, lparam);
+      case CB_FINDSTRINGEXACT: return ToList(s_, LB_FINDSTRINGEXACT, wparam, lparam);
+      case CB_GETCURSEL: return ToList(s_, LB_GETCURSEL, 0, 0);
+      case CB_SETITEMHEIGHT: return ToList(s_, LB_SETITEMHEIGHT, 0, lparam);
+      case CB_GETITEMHEIGHT: return ToList(s_, LB_GETITEMHEIGHT, 0, 0);
+      case CB_RESETCONTENT:
+        ToList(s_, LB_RESETCONTENT, 0, 0);
+        SetEditText(s_, u"");
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        return CB_OKAY;
+      case CB_SETCURSEL: {
+        const LRESULT r = ToList(s_, LB_SETCURSEL, wparam, 0);
+        ShowCurrent(hwnd(), s_);
+        return r;
+      }
+      case CB_SELECTSTRING: {
+        const LRESULT r = ToList(s_, LB_SELECTSTRING, wparam, lparam);
+        if (r != LB_ERR) ShowCurrent(hwnd(), s_);
+        return r;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // CB_ messages about the edit field and the drop-down. Nothing for
+  // other messages.
+  std::optional<LRESULT> FieldMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case CB_GETEDITSEL:
+        return s_.edit != 0 ? SendMessageW(s_.edit, EM_GETSEL, wparam, lparam) : CB_ERR;
+      case CB_SETEDITSEL:
+        if (s_.edit == 0) return CB_ERR;
+        SendMessageW(s_.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)))),
+                     static_cast<LPARAM>(static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lparam)))));
+        return TRUE;
+      case CB_LIMITTEXT:
+        if (s_.edit == 0) return CB_ERR;
+        SendMessageW(s_.edit, EM_LIMITTEXT, wparam, 0);
+        return TRUE;
+      case CB_SHOWDROPDOWN:
+        if (wparam != 0) Drop(hwnd(), s_);
+        else CloseUp(hwnd(), s_, false);
+        return TRUE;
+      case CB_GETDROPPEDSTATE:
+        return s_.dropped ? TRUE : FALSE;
+      case CB_GETDROPPEDCONTROLRECT: {
+        if (lparam == 0) return CB_ERR;
+        RECT r;
+        GetWindowRect(hwnd(), &r);
+        r.bottom += s_.drop_height;
+        *reinterpret_cast<RECT*>(lparam) = r;
+        return TRUE;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // Makes the drop-down popup with its list, and the edit field unless
+  // the combo box is a drop-down list. -1 when the popup cannot be made.
+  LRESULT Create(const CREATESTRUCTW& cs) {
+    const HWND self = hwnd();
+    const DWORD style = static_cast<DWORD>(cs.style);
+    // Scroll bars belong to the list, not the field.
+    if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0)
+      SetWindowLongPtrW(self, GWL_STYLE, static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL)));
+    s_.field_height = FieldHeightFor(0);
+    s_.drop_height = std::max(0, cs.cy - s_.field_height);
+    if (s_.drop_height == 0) s_.drop_height = 100;
+    DWORD list_style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | kListBoxComboStyle;
+    if ((style & CBS_SORT) != 0) list_style |= LBS_SORT;
+    s_.popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kDropDownClass, u"", WS_POPUP | WS_BORDER, 0, 0, cs.cx,
+                               s_.drop_height, GetAncestor(self, GA_ROOT), 0, cs.hInstance, nullptr);
+    if (s_.popup == 0) return -1;
+    SetWindowLongPtrW(s_.popup, GWLP_USERDATA, static_cast<LONG_PTR>(self));
+    s_.list = CreateWindowExW(0, WC_LISTBOX, u"", list_style, 0, 0, cs.cx - 2, s_.drop_height - 2, s_.popup,
+                              static_cast<HMENU>(kListId), cs.hInstance, nullptr);
+    if ((style & 0x3) != CBS_DROPDOWNLIST) {
+      s_.edit = CreateWindowExW(0, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 1,
+                                std::max(0, cs.cx - kButtonWidth - 3), s_.field_height - 2, self,
+                                static_cast<HMENU>(kEditId), cs.hInstance, nullptr);
+    }
+    SetWindowPos(self, 0, 0, 0, cs.cx, s_.field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
+
+  ComboState& s_;
+};
+
 }  // namespace
 
 LRESULT ComboDropDownProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -218,243 +456,12 @@ LRESULT ComboDropDownProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  auto* s = ControlState<ComboState>(hwnd);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetControlState(hwnd, new ComboState());
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
-    case WM_CREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-      const DWORD style = static_cast<DWORD>(cs->style);
-      // Scroll bars belong to the list, not the field.
-      if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0)
-        SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL)));
-      s->field_height = FieldHeightFor(0);
-      s->drop_height = std::max(0, cs->cy - s->field_height);
-      if (s->drop_height == 0) s->drop_height = 100;
-      DWORD list_style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | kListBoxComboStyle;
-      if ((style & CBS_SORT) != 0) list_style |= LBS_SORT;
-      s->popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kDropDownClass, u"", WS_POPUP | WS_BORDER, 0, 0,
-                                 cs->cx, s->drop_height, GetAncestor(hwnd, GA_ROOT), 0, cs->hInstance, nullptr);
-      if (s->popup == 0) return -1;
-      SetWindowLongPtrW(s->popup, GWLP_USERDATA, static_cast<LONG_PTR>(hwnd));
-      s->list = CreateWindowExW(0, WC_LISTBOX, u"", list_style, 0, 0, cs->cx - 2, s->drop_height - 2, s->popup,
-                                static_cast<HMENU>(kListId), cs->hInstance, nullptr);
-      if ((style & 0x3) != CBS_DROPDOWNLIST) {
-        s->edit = CreateWindowExW(0, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2, 1,
-                                  std::max(0, cs->cx - kButtonWidth - 3), s->field_height - 2, hwnd,
-                                  static_cast<HMENU>(kEditId), cs->hInstance, nullptr);
-      }
-      SetWindowPos(hwnd, 0, 0, 0, cs->cx, s->field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
-    case WM_DESTROY:
-      if (s != nullptr && s->popup != 0) {
-        ClearOutsideTapPopup(s->popup);
-        DestroyWindow(s->popup);
-        s->popup = 0;
-        s->list = 0;
-      }
-      return 0;
-    case WM_NCDESTROY:
-      delete s;
-      SetControlState<ComboState>(hwnd, nullptr);
-      return 0;
-    default:
-      break;
-  }
-  if (s == nullptr || s->list == 0) return DefWindowProcW(hwnd, msg, wparam, lparam);
-  switch (msg) {
-    case WM_SIZE:
-      Layout(hwnd, *s);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, *s);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETFONT:
-      s->font = static_cast<HFONT>(wparam);
-      SendMessageW(s->list, WM_SETFONT, wparam, lparam);
-      if (s->edit != 0) SendMessageW(s->edit, WM_SETFONT, wparam, lparam);
-      s->field_height = FieldHeightFor(s->font);
-      {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        SetWindowPos(hwnd, 0, 0, 0, r.right, s->field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(s->font);
-    case WM_ENABLE:
-      if (s->edit != 0) EnableWindow(s->edit, wparam != 0);
-      if (wparam == 0) CloseUp(hwnd, *s, false);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-      if (s->edit != 0) {
-        SetFocus(s->edit);
-        return 0;
-      }
-      s->focused = true;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      NotifyCommand(hwnd, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (s->edit != 0) return 0;
-      s->focused = false;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      NotifyCommand(hwnd, CBN_KILLFOCUS);
-      return 0;
-    case kOutsideTapMessage:
-      CloseUp(hwnd, *s, false);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-      RECT button = ButtonRect(hwnd);
-      if (s->edit == 0 && GetFocus() != hwnd) SetFocus(hwnd);
-      if (!IsWindow(hwnd)) return 0;
-      if (s->edit == 0 || PtInRect(&button, p)) {
-        if (s->dropped) {
-          CloseUp(hwnd, *s, false);
-        } else {
-          if (s->edit != 0 && GetFocus() != s->edit) SetFocus(s->edit);
-          if (IsWindow(hwnd)) Drop(hwnd, *s);
-        }
-      }
-      return 0;
-    }
-    case WM_KEYDOWN:
-      OnKey(hwnd, *s, static_cast<UINT>(wparam));
-      return 0;
-    case WM_CHAR:
-      if (s->edit == 0 && wparam >= 0x20) {
-        // Type-ahead in the list field.
-        const WCHAR text[2] = {static_cast<WCHAR>(wparam), 0};
-        const LRESULT current = SendMessageW(s->list, LB_GETCURSEL, 0, 0);
-        const LRESULT found = SendMessageW(s->list, LB_FINDSTRING, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text));
-        if (found != LB_ERR && found != current) {
-          SendMessageW(s->list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-          ShowCurrent(hwnd, *s);
-          NotifyCommand(hwnd, CBN_SELCHANGE);
-        }
-      }
-      return 0;
-    case WM_COMMAND:
-      if (LOWORD(wparam) == kEditId && s->edit != 0) {
-        switch (HIWORD(wparam)) {
-          case EN_UPDATE:
-            if (!s->setting_text) NotifyCommand(hwnd, CBN_EDITUPDATE);
-            break;
-          case EN_CHANGE:
-            if (!s->setting_text) NotifyCommand(hwnd, CBN_EDITCHANGE);
-            break;
-          case EN_SETFOCUS:
-            s->focused = true;
-            NotifyCommand(hwnd, CBN_SETFOCUS);
-            break;
-          case EN_KILLFOCUS:
-            s->focused = false;
-            NotifyCommand(hwnd, CBN_KILLFOCUS);
-            break;
-          default:
-            break;
-        }
-      }
-      return 0;
-    case WM_SETTEXT: {
-      const auto* text = reinterpret_cast<LPCWSTR>(lparam);
-      const std::u16string value = text != nullptr ? text : u"";
-      const LRESULT found = SendMessageW(s->list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
-      if (s->edit == 0) {
-        if (found == LB_ERR) return CB_ERR;
-        SendMessageW(s->list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-      }
-      SendMessageW(s->list, LB_SETCURSEL, found == LB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(found), 0);
-      SetEditText(*s, value);
-      return TRUE;
-    }
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-      std::u16string text;
-      if (s->edit != 0) {
-        text = WindowText(s->edit);
-      } else {
-        const int current = static_cast<int>(SendMessageW(s->list, LB_GETCURSEL, 0, 0));
-        if (current >= 0) text = ItemText(*s, current);
-      }
-      if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
-      auto* buffer = reinterpret_cast<LPWSTR>(lparam);
-      if (buffer == nullptr || wparam == 0) return 0;
-      const size_t n = std::min(text.size(), static_cast<size_t>(wparam - 1));
-      text.copy(buffer, n);
-      buffer[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
-    case CB_ADDSTRING: return ToList(*s, LB_ADDSTRING, wparam, lparam);
-    case CB_INSERTSTRING: return ToList(*s, LB_INSERTSTRING, wparam, lparam);
-    case CB_DELETESTRING: return ToList(*s, LB_DELETESTRING, wparam, lparam);
-    case CB_GETCOUNT: return ToList(*s, LB_GETCOUNT, wparam, lparam);
-    case CB_GETLBTEXT: return ToList(*s, LB_GETTEXT, wparam, lparam);
-    case CB_GETLBTEXTLEN: return ToList(*s, LB_GETTEXTLEN, wparam, lparam);
-    case CB_SETITEMDATA: return ToList(*s, LB_SETITEMDATA, wparam, lparam);
-    case CB_GETITEMDATA: return ToList(*s, LB_GETITEMDATA, wparam, lparam);
-    case CB_FINDSTRING: return ToList(*s, LB_FINDSTRING, wparam, lparam);
-    case CB_FINDSTRINGEXACT: return ToList(*s, LB_FINDSTRINGEXACT, wparam, lparam);
-    case CB_GETCURSEL: return ToList(*s, LB_GETCURSEL, 0, 0);
-    case CB_SETITEMHEIGHT: return ToList(*s, LB_SETITEMHEIGHT, 0, lparam);
-    case CB_GETITEMHEIGHT: return ToList(*s, LB_GETITEMHEIGHT, 0, 0);
-    case CB_RESETCONTENT:
-      ToList(*s, LB_RESETCONTENT, 0, 0);
-      SetEditText(*s, u"");
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return CB_OKAY;
-    case CB_SETCURSEL: {
-      const LRESULT r = ToList(*s, LB_SETCURSEL, wparam, 0);
-      ShowCurrent(hwnd, *s);
-      return r;
-    }
-    case CB_SELECTSTRING: {
-      const LRESULT r = ToList(*s, LB_SELECTSTRING, wparam, lparam);
-      if (r != LB_ERR) ShowCurrent(hwnd, *s);
-      return r;
-    }
-    case CB_GETEDITSEL:
-      return s->edit != 0 ? SendMessageW(s->edit, EM_GETSEL, wparam, lparam) : CB_ERR;
-    case CB_SETEDITSEL:
-      if (s->edit == 0) return CB_ERR;
-      SendMessageW(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)))),
-                   static_cast<LPARAM>(static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lparam)))));
-      return TRUE;
-    case CB_LIMITTEXT:
-      if (s->edit == 0) return CB_ERR;
-      SendMessageW(s->edit, EM_LIMITTEXT, wparam, 0);
-      return TRUE;
-    case CB_SHOWDROPDOWN:
-      if (wparam != 0) {
-        Drop(hwnd, *s);
-      } else {
-        CloseUp(hwnd, *s, false);
-      }
-      return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return s->dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
-      if (lparam == 0) return CB_ERR;
-      RECT r;
-      GetWindowRect(hwnd, &r);
-      r.bottom += s->drop_height;
-      *reinterpret_cast<RECT*>(lparam) = r;
-      return TRUE;
-    }
-    default:
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
+  // Without its list (before WM_CREATE made it, or after WM_DESTROY took it
+  // away) the combo box answers like a plain window.
+  const auto* s = ControlState<ComboState>(hwnd);
+  if (s != nullptr && s->list == 0 && msg != WM_CREATE && msg != WM_DESTROY && msg != WM_NCDESTROY)
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+  return RunControl<ComboState, ComboEvents>(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace gui_internal

@@ -9,6 +9,7 @@
 
 #include "platform/base/locale_text.h"
 #include "platform/gui/controls/calendar_math.h"
+#include "platform/gui/controls/control_events.h"
 #include "platform/gui/controls/controls_internal.h"
 #include "platform/gui/controls/date_time_picker.h"
 #include "platform/gui/core/input.h"
@@ -479,129 +480,122 @@ bool ValidTime(const SYSTEMTIME& t) {
   return IsValidDay(t) && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
 }
 
+// The date and time picker's messages, typed.
+class PickerEvents final : public ControlEvents {
+ public:
+  PickerEvents(HWND hwnd, PickerState& s) : ControlEvents(hwnd), s_(s) {}
+
+ private:
+  void OnCreate(const CREATESTRUCTW&) override { Reformat(hwnd(), s_); }
+  void OnDestroy() override {
+    if (s_.calendar == 0) return;
+    if (s_.dropped) ClearOutsideTapPopup(s_.calendar);
+    DestroyWindow(s_.calendar);
+    s_.calendar = 0;
+    s_.dropped = false;
+  }
+  void OnPaint() override { Paint(hwnd(), s_); }
+  void OnEraseBackground() override { set_result(1); }
+  void OnSetFont(HFONT font, bool redraw) override {
+    s_.font = font;
+    if (redraw) InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
+  LRESULT OnDialogCode(const MSG*) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void OnFocusIn() override {
+    EnsureSelection(hwnd(), s_);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  void OnFocusOut() override {
+    s_.typed_count = 0;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  void OnEnable(bool) override { InvalidateRect(hwnd(), nullptr, TRUE); }
+  void OnTapDown(POINT p) override {
+    if (GetFocus() != hwnd()) SetFocus(hwnd());
+    OnTap(hwnd(), s_, p);
+  }
+  void OnKeyDown(UINT vk) override {
+    switch (vk) {
+      case VK_UP: Step(hwnd(), s_, 1); break;
+      case VK_DOWN: Step(hwnd(), s_, -1); break;
+      case VK_LEFT: SelectSegment(hwnd(), s_, NextEditable(s_, std::max(0, s_.selected), -1)); break;
+      case VK_RIGHT: SelectSegment(hwnd(), s_, NextEditable(s_, s_.selected, 1)); break;
+      default: break;
+    }
+  }
+  void OnChar(char16_t c) override {
+    if (c >= u'0' && c <= u'9') {
+      TypeDigit(hwnd(), s_, c - u'0');
+    } else if (SelectedField(s_) == Field::kAmPm && (c == u'a' || c == u'A' || c == u'p' || c == u'P')) {
+      UserChange(hwnd(), s_, WithField(s_, Field::kAmPm, c == u'p' || c == u'P' ? 1 : 0));
+    }
+  }
+  void OnNotify(const NMHDR* hdr) override {
+    if (hdr != nullptr && hdr->hwndFrom == s_.calendar && s_.calendar != 0 && hdr->code == MCN_SELECT)
+      DayPicked(hwnd(), s_, reinterpret_cast<const NMSELCHANGE*>(hdr)->stSelStart);
+  }
+  void OnOutsideTap() override { CloseCalendar(hwnd(), s_); }
+  LRESULT OnGetText(size_t room, char16_t* buffer) override {
+    if (buffer == nullptr || room == 0) return 0;
+    const std::u16string text = ShownText(s_);
+    const size_t n = std::min(text.size(), room - 1);
+    text.copy(buffer, n);
+    buffer[n] = u'\0';
+    return static_cast<LRESULT>(n);
+  }
+  LRESULT OnGetTextLength() override { return static_cast<LRESULT>(ShownText(s_).size()); }
+  LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    switch (msg) {
+      case DTM_GETSYSTEMTIME:
+        if (lparam == 0) return GDT_ERROR;
+        if (!s_.valid) return GDT_NONE;
+        *reinterpret_cast<SYSTEMTIME*>(lparam) = s_.value;
+        return GDT_VALID;
+      case DTM_SETSYSTEMTIME:
+        return SetTime(static_cast<LRESULT>(wparam) == GDT_NONE, reinterpret_cast<const SYSTEMTIME*>(lparam));
+      case DTM_SETFORMATW:
+        s_.picture = lparam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : std::u16string();
+        Reformat(hwnd(), s_);
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        return TRUE;
+      case DTM_GETMONTHCAL:
+        return s_.dropped ? static_cast<LRESULT>(s_.calendar) : 0;
+      default:
+        return ControlEvents::OnMessage(msg, wparam, lparam);
+    }
+  }
+
+  // Shows `time`, or no time at all; FALSE when the time is not a valid one.
+  LRESULT SetTime(bool none, const SYSTEMTIME* time) {
+    if (none) {
+      s_.valid = false;
+    } else {
+      if (time == nullptr) return FALSE;
+      SYSTEMTIME t = *time;
+      if (!ValidTime(t)) return FALSE;
+      FillDayOfWeek(t);
+      s_.value = t;
+      s_.valid = true;
+    }
+    s_.typed_count = 0;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    return TRUE;
+  }
+
+  PickerState& s_;
+};
+
 }  // namespace
 
 LRESULT DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  LRESULT lifetime_result = 0;
   const auto starting_now = [] {
     auto* state = new PickerState();
     GetLocalTime(&state->value);
     state->value.wMilliseconds = 0;
     return state;
   };
-  if (ControlStateLifetime<PickerState>(hwnd, msg, wparam, lparam, &lifetime_result, starting_now))
-    return lifetime_result;
-  auto* s = ControlState<PickerState>(hwnd);
-  if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
-  switch (msg) {
-    case WM_CREATE:
-      Reformat(hwnd, *s);
-      return 0;
-    case WM_DESTROY:
-      if (s->calendar != 0) {
-        if (s->dropped) ClearOutsideTapPopup(s->calendar);
-        DestroyWindow(s->calendar);
-        s->calendar = 0;
-        s->dropped = false;
-      }
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, *s);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETFONT:
-      s->font = static_cast<HFONT>(wparam);
-      if (lparam != 0) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(s->font);
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-      EnsureSelection(hwnd, *s);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_KILLFOCUS:
-      s->typed_count = 0;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      OnTap(hwnd, *s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      return 0;
-    case WM_KEYDOWN:
-      switch (static_cast<UINT>(wparam)) {
-        case VK_UP: Step(hwnd, *s, 1); break;
-        case VK_DOWN: Step(hwnd, *s, -1); break;
-        case VK_LEFT: SelectSegment(hwnd, *s, NextEditable(*s, std::max(0, s->selected), -1)); break;
-        case VK_RIGHT: SelectSegment(hwnd, *s, NextEditable(*s, s->selected, 1)); break;
-        default: break;
-      }
-      return 0;
-    case WM_CHAR: {
-      const char16_t c = static_cast<char16_t>(wparam);
-      if (c >= u'0' && c <= u'9') {
-        TypeDigit(hwnd, *s, c - u'0');
-      } else if (SelectedField(*s) == Field::kAmPm && (c == u'a' || c == u'A' || c == u'p' || c == u'P')) {
-        UserChange(hwnd, *s, WithField(*s, Field::kAmPm, c == u'p' || c == u'P' ? 1 : 0));
-      }
-      return 0;
-    }
-    case WM_NOTIFY: {
-      const auto* hdr = reinterpret_cast<const NMHDR*>(lparam);
-      if (hdr != nullptr && hdr->hwndFrom == s->calendar && s->calendar != 0 && hdr->code == MCN_SELECT) {
-        DayPicked(hwnd, *s, reinterpret_cast<const NMSELCHANGE*>(lparam)->stSelStart);
-      }
-      return 0;
-    }
-    case kOutsideTapMessage:
-      CloseCalendar(hwnd, *s);
-      return 0;
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-      const std::u16string text = ShownText(*s);
-      if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
-      auto* buffer = reinterpret_cast<LPWSTR>(lparam);
-      if (buffer == nullptr || wparam == 0) return 0;
-      const size_t n = std::min(text.size(), static_cast<size_t>(wparam - 1));
-      text.copy(buffer, n);
-      buffer[n] = u'\0';
-      return static_cast<LRESULT>(n);
-    }
-    case DTM_GETSYSTEMTIME:
-      if (lparam == 0) return GDT_ERROR;
-      if (!s->valid) return GDT_NONE;
-      *reinterpret_cast<SYSTEMTIME*>(lparam) = s->value;
-      return GDT_VALID;
-    case DTM_SETSYSTEMTIME:
-      if (static_cast<LRESULT>(wparam) == GDT_NONE) {
-        s->valid = false;
-      } else {
-        if (lparam == 0) return FALSE;
-        SYSTEMTIME t = *reinterpret_cast<const SYSTEMTIME*>(lparam);
-        if (!ValidTime(t)) return FALSE;
-        FillDayOfWeek(t);
-        s->value = t;
-        s->valid = true;
-      }
-      s->typed_count = 0;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case DTM_SETFORMATW:
-      s->picture = lparam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : std::u16string();
-      Reformat(hwnd, *s);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case DTM_GETMONTHCAL:
-      return s->dropped ? static_cast<LRESULT>(s->calendar) : 0;
-    default:
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
+  return RunControl<PickerState, PickerEvents>(hwnd, msg, wparam, lparam, starting_now);
 }
 
 void RegisterPickerClasses() {

@@ -3,12 +3,15 @@
 // its scroll bar. With LBS_NOTIFY the parent learns of selection changes
 // made by the user (LBN_SELCHANGE) and of double taps (LBN_DBLCLK).
 #include <algorithm>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/wide_text.h"
+#include "platform/gui/controls/control_events.h"
 #include "platform/gui/controls/controls_internal.h"
+#include "platform/gui/controls/row_scroller.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/core/scrollbar.h"
@@ -28,7 +31,7 @@ struct ListState {
   int current = -1;  // single selection
   int caret = 0;     // the focus item
   int anchor = 0;    // extended selection
-  int top = 0;
+  RowScroller rows;
   int item_height = 16;
   int column_width = 0;
   bool focused = false;
@@ -70,13 +73,13 @@ RECT ItemRect(HWND hwnd, const ListState& s, int index) {
   const RECT c = Client(hwnd);
   if (MultiColumn(hwnd)) {
     const int rows = RowsPerPage(hwnd, s);
-    const int offset = index - s.top;
+    const int offset = index - s.rows.top();
     const int column = offset >= 0 ? offset / rows : (offset - rows + 1) / rows;
     const int row = offset - column * rows;
     const int w = ColumnWidth(hwnd, s);
     return RECT{column * w, row * s.item_height, (column + 1) * w, (row + 1) * s.item_height};
   }
-  const int y = (index - s.top) * s.item_height;
+  const int y = (index - s.rows.top()) * s.item_height;
   return RECT{0, y, c.right, y + s.item_height};
 }
 
@@ -88,9 +91,9 @@ int ItemAt(HWND hwnd, const ListState& s, POINT p, bool* outside) {
     const int rows = RowsPerPage(hwnd, s);
     const int column = std::max(0, static_cast<int>(p.x)) / ColumnWidth(hwnd, s);
     const int row = std::clamp(static_cast<int>(p.y) / std::max(1, s.item_height), 0, rows - 1);
-    index = s.top + column * rows + row;
+    index = s.rows.top() + column * rows + row;
   } else {
-    index = s.top + std::max(0, static_cast<int>(p.y)) / std::max(1, s.item_height);
+    index = s.rows.top() + std::max(0, static_cast<int>(p.y)) / std::max(1, s.item_height);
   }
   if (index >= Count(s)) {
     *outside = true;
@@ -103,56 +106,33 @@ void Redraw(HWND hwnd, const ListState& s) {
   if (s.redraw) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void UpdateScrollBar(HWND hwnd, ListState& s) {
-  SCROLLINFO si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  if ((StyleOf(hwnd) & LBS_DISABLENOSCROLL) != 0) si.fMask |= SIF_DISABLENOSCROLL;
-  if (MultiColumn(hwnd)) {
-    const int rows = RowsPerPage(hwnd, s);
-    const int columns_total = (Count(s) + rows - 1) / rows;
-    si.nMin = 0;
-    si.nMax = std::max(0, columns_total - 1);
-    si.nPage = static_cast<UINT>(Columns(hwnd, s));
-    si.nPos = s.top / rows;
-    if ((StyleOf(hwnd) & WS_HSCROLL) != 0 || columns_total > Columns(hwnd, s)) SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
-  } else {
-    si.nMin = 0;
-    si.nMax = std::max(0, Count(s) - 1);
-    si.nPage = static_cast<UINT>(RowsPerPage(hwnd, s));
-    si.nPos = s.top;
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
-  }
+// How the items scroll: a plain list by rows, a list in columns by whole
+// columns.
+RowGeometry Geometry(HWND hwnd, const ListState& s) {
+  if (MultiColumn(hwnd)) return RowGeometry{Count(s), RowsPerPage(hwnd, s), Columns(hwnd, s)};
+  return RowGeometry{Count(s), 1, RowsPerPage(hwnd, s)};
 }
 
-void SetTop(HWND hwnd, ListState& s, int top) {
-  const int page = PageSize(hwnd, s);
-  int max_top = std::max(0, Count(s) - page);
-  if (MultiColumn(hwnd)) {
-    const int rows = RowsPerPage(hwnd, s);
-    max_top = ((std::max(0, Count(s) - 1)) / rows) * rows;
-    max_top = std::max(0, max_top - (Columns(hwnd, s) - 1) * rows);
-    top = (top / rows) * rows;
+void UpdateScrollBar(HWND hwnd, ListState& s) {
+  SCROLLINFO si = s.rows.ScrollInfo(Geometry(hwnd, s));
+  if ((StyleOf(hwnd) & LBS_DISABLENOSCROLL) != 0) si.fMask |= SIF_DISABLENOSCROLL;
+  if (!MultiColumn(hwnd)) {
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    return;
   }
-  top = std::clamp(top, 0, max_top);
-  if (top == s.top) return;
-  s.top = top;
+  // Columns scroll sideways; the bar shows only once they do not all fit
+  // (or when the list asked for it).
+  if ((StyleOf(hwnd) & WS_HSCROLL) != 0 || si.nMax >= Columns(hwnd, s)) SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+}
+
+void Scrolled(HWND hwnd, ListState& s, bool moved) {
+  if (!moved) return;
   UpdateScrollBar(hwnd, s);
   Redraw(hwnd, s);
 }
-
+void SetTop(HWND hwnd, ListState& s, int top) { Scrolled(hwnd, s, s.rows.ScrollTo(Geometry(hwnd, s), top)); }
 void EnsureVisible(HWND hwnd, ListState& s, int index) {
-  if (!Valid(s, index)) return;
-  const int page = PageSize(hwnd, s);
-  if (index < s.top) {
-    SetTop(hwnd, s, index);
-  } else if (index >= s.top + page) {
-    if (MultiColumn(hwnd)) {
-      const int rows = RowsPerPage(hwnd, s);
-      SetTop(hwnd, s, (index / rows - Columns(hwnd, s) + 1) * rows);
-    } else {
-      SetTop(hwnd, s, index - page + 1);
-    }
-  }
+  if (Valid(s, index)) Scrolled(hwnd, s, s.rows.ScrollIntoView(Geometry(hwnd, s), index));
 }
 
 void Notify(HWND hwnd, UINT code) {
@@ -183,8 +163,8 @@ void Paint(HWND hwnd, ListState& s) {
   const COLORREF normal_text = (style & WS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
   HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
   SetBkMode(dc, TRANSPARENT);
-  const int last = std::min(Count(s), s.top + PageSize(hwnd, s) + 1);
-  for (int i = s.top; i < last; ++i) {
+  const int last = std::min(Count(s), s.rows.top() + PageSize(hwnd, s) + 1);
+  for (int i = s.rows.top(); i < last; ++i) {
     RECT r = ItemRect(hwnd, s, i);
     RECT visible;
     if (!IntersectRect(&visible, &r, &c)) continue;
@@ -323,301 +303,304 @@ LRESULT GetText(const ListState& s, WPARAM index, LPARAM buffer) {
   return static_cast<LRESULT>(t.size());
 }
 
+// The list box's messages, typed.
+class ListBoxEvents final : public ControlEvents {
+ public:
+  ListBoxEvents(HWND hwnd, ListState& s) : ControlEvents(hwnd), s_(s) {}
+
+ private:
+  bool in_combo() const { return (style() & kListBoxComboStyle) != 0; }
+  // The item under a tap, or -1 when the tap is on no item.
+  int ItemUnder(POINT p) const {
+    bool outside = false;
+    const int index = ItemAt(hwnd(), s_, p, &outside);
+    return index >= 0 && !outside ? index : -1;
+  }
+
+  void OnCreate(const CREATESTRUCTW&) override {
+    MeasureFont(hwnd(), s_);
+    UpdateScrollBar(hwnd(), s_);
+  }
+  void OnSize(SIZE) override {
+    SetTop(hwnd(), s_, s_.rows.top());
+    UpdateScrollBar(hwnd(), s_);
+    Redraw(hwnd(), s_);
+  }
+  void OnPaint() override { Paint(hwnd(), s_); }
+  void OnEraseBackground() override { set_result(1); }
+  void OnSetRedraw(bool redraw) override {
+    s_.redraw = redraw;
+    if (!redraw) return;
+    UpdateScrollBar(hwnd(), s_);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  void OnSetFont(HFONT font, bool redraw) override {
+    s_.font = font;
+    MeasureFont(hwnd(), s_);
+    UpdateScrollBar(hwnd(), s_);
+    if (redraw) Redraw(hwnd(), s_);
+  }
+  LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
+  void OnEnable(bool) override { Redraw(hwnd(), s_); }
+  LRESULT OnDialogCode(const MSG*) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void OnFocusIn() override {
+    s_.focused = true;
+    Redraw(hwnd(), s_);
+    Notify(hwnd(), LBN_SETFOCUS);
+  }
+  void OnFocusOut() override {
+    s_.focused = false;
+    Redraw(hwnd(), s_);
+    Notify(hwnd(), LBN_KILLFOCUS);
+  }
+  void OnTapDown(POINT p) override { Press(p, false); }
+  void OnDoubleTap(POINT p) override { Press(p, true); }
+  void OnTapMove(POINT p) override {
+    if (!s_.tracking || Multi(hwnd())) return;
+    const int index = ItemUnder(p);
+    if (index >= 0) UserSelect(hwnd(), s_, index, false, false);
+  }
+  void OnTapUp(POINT p) override {
+    if (!s_.tracking) return;
+    s_.tracking = false;
+    ReleaseCapture();
+    if (in_combo() && ItemUnder(p) >= 0) NotifyCommand(hwnd(), kListBoxPicked);
+  }
+  void OnCaptureLost(HWND) override { s_.tracking = false; }
+  void OnKeyDown(UINT vk) override { OnKey(hwnd(), s_, vk); }
+  void OnChar(char16_t c) override {
+    // Type-ahead: the typed letters select the first item they start.
+    if (c < 0x20) return;
+    s_.typed += c;
+    int found = Find(s_, s_.caret - 1, s_.typed, false);
+    if (found == LB_ERR) {
+      s_.typed = std::u16string(1, c);
+      found = Find(s_, s_.caret, s_.typed, false);
+    }
+    if (found != LB_ERR) UserSelect(hwnd(), s_, found, false, false);
+  }
+  void OnScroll(int, int request, int thumb) override {
+    Scrolled(hwnd(), s_, s_.rows.Scroll(Geometry(hwnd(), s_), request, thumb));
+  }
+  LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    if (auto r = ItemMessage(msg, wparam, lparam)) return *r;
+    if (auto r = SelectionMessage(msg, wparam, lparam)) return *r;
+    if (auto r = GeometryMessage(msg, wparam, lparam)) return *r;
+    return ControlEvents::OnMessage(msg, wparam, lparam);
+  }
+
+  // A tap (or the second of a double tap) selects the item under it and
+  // starts tracking.
+  void Press(POINT p, bool double_tap) {
+    const HWND self = hwnd();
+    if (GetFocus() != self && !in_combo()) SetFocus(self);
+    if (!IsWindow(self)) return;
+    const int index = ItemUnder(p);
+    if (index >= 0) {
+      UserSelect(self, s_, index, true, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+      if (!IsWindow(self)) return;
+      if (double_tap) Notify(self, LBN_DBLCLK);
+    }
+    if (!IsWindow(self)) return;
+    s_.tracking = true;
+    SetCapture(self);
+  }
+
+  // Adding, removing, reading and finding items. Nothing for other messages.
+  std::optional<LRESULT> ItemMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    const int count = Count(s_);
+    switch (msg) {
+      case LB_ADDSTRING:
+      case LB_INSERTSTRING: {
+        const auto* text = reinterpret_cast<LPCWSTR>(lparam);
+        const bool sort = msg == LB_ADDSTRING && (style() & LBS_SORT) != 0;
+        const int index = msg == LB_ADDSTRING ? -1 : static_cast<int>(static_cast<std::intptr_t>(wparam));
+        if (msg == LB_INSERTSTRING && index > count) return LB_ERR;
+        return Insert(hwnd(), s_, index, text != nullptr ? text : u"", sort);
+      }
+      case LB_DELETESTRING: {
+        const int index = static_cast<int>(wparam);
+        if (!Valid(s_, index)) return LB_ERR;
+        s_.items.erase(s_.items.begin() + index);
+        if (s_.current == index) s_.current = -1;
+        else if (s_.current > index) --s_.current;
+        if (s_.caret > index || s_.caret >= Count(s_)) s_.caret = std::max(0, s_.caret - 1);
+        SetTop(hwnd(), s_, s_.rows.top());
+        UpdateScrollBar(hwnd(), s_);
+        Redraw(hwnd(), s_);
+        return Count(s_);
+      }
+      case LB_RESETCONTENT:
+        s_.items.clear();
+        s_.current = -1;
+        s_.caret = 0;
+        s_.anchor = 0;
+        s_.rows.Reset();
+        UpdateScrollBar(hwnd(), s_);
+        Redraw(hwnd(), s_);
+        return 0;
+      case LB_GETCOUNT:
+        return count;
+      case LB_GETTEXT:
+        return GetText(s_, wparam, lparam);
+      case LB_GETTEXTLEN:
+        return Valid(s_, static_cast<int>(wparam)) ? static_cast<LRESULT>(s_.items[wparam].text.size()) : LB_ERR;
+      case LB_SETITEMDATA:
+        if (!Valid(s_, static_cast<int>(wparam))) return LB_ERR;
+        s_.items[wparam].data = static_cast<ULONG_PTR>(lparam);
+        return TRUE;
+      case LB_GETITEMDATA:
+        return Valid(s_, static_cast<int>(wparam)) ? static_cast<LRESULT>(s_.items[wparam].data) : LB_ERR;
+      case LB_FINDSTRING:
+      case LB_FINDSTRINGEXACT: {
+        const auto* text = reinterpret_cast<LPCWSTR>(lparam);
+        return Find(s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), text != nullptr ? text : u"",
+                    msg == LB_FINDSTRINGEXACT);
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // The selection and the caret item. Nothing for other messages.
+  std::optional<LRESULT> SelectionMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    const int count = Count(s_);
+    switch (msg) {
+      case LB_SETCURSEL:
+        return SetCurrent(static_cast<int>(static_cast<std::intptr_t>(wparam)));
+      case LB_GETCURSEL:
+        if (Multi(hwnd())) return count > 0 ? s_.caret : LB_ERR;
+        return s_.current;
+      case LB_SETSEL: {
+        if (!Multi(hwnd())) return LB_ERR;
+        const int index = static_cast<int>(static_cast<std::intptr_t>(lparam));
+        if (index == -1) {
+          for (auto& item : s_.items) item.selected = wparam != 0;
+        } else {
+          if (!Valid(s_, index)) return LB_ERR;
+          s_.items[static_cast<size_t>(index)].selected = wparam != 0;
+          s_.caret = index;
+        }
+        Redraw(hwnd(), s_);
+        return 0;
+      }
+      case LB_GETSEL: {
+        const int index = static_cast<int>(wparam);
+        if (!Valid(s_, index)) return LB_ERR;
+        return Multi(hwnd()) ? (s_.items[wparam].selected ? 1 : 0) : (s_.current == index ? 1 : 0);
+      }
+      case LB_GETSELCOUNT:
+        if (!Multi(hwnd())) return LB_ERR;
+        return std::count_if(s_.items.begin(), s_.items.end(), [](const Item& i) { return i.selected; });
+      case LB_GETSELITEMS: {
+        if (!Multi(hwnd())) return LB_ERR;
+        auto* out = reinterpret_cast<int*>(lparam);
+        int n = 0;
+        for (int i = 0; i < count && n < static_cast<int>(wparam); ++i) {
+          if (s_.items[static_cast<size_t>(i)].selected) {
+            if (out != nullptr) out[n] = i;
+            ++n;
+          }
+        }
+        return n;
+      }
+      case LB_SELITEMRANGE:
+        return SelectRange(LOWORD(static_cast<std::uintptr_t>(lparam)), HIWORD(static_cast<std::uintptr_t>(lparam)), wparam != 0);
+      case LB_SELITEMRANGEEX:
+        return SelectRange(static_cast<int>(wparam), static_cast<int>(lparam), static_cast<int>(wparam) <= static_cast<int>(lparam));
+      case LB_SELECTSTRING: {
+        const auto* text = reinterpret_cast<LPCWSTR>(lparam);
+        const int found = Find(s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), text != nullptr ? text : u"", false);
+        if (found == LB_ERR) return LB_ERR;
+        if (Multi(hwnd())) s_.items[static_cast<size_t>(found)].selected = true;
+        else s_.current = found;
+        s_.caret = found;
+        EnsureVisible(hwnd(), s_, found);
+        Redraw(hwnd(), s_);
+        return found;
+      }
+      case LB_SETCARETINDEX:
+        if (!Valid(s_, static_cast<int>(wparam))) return LB_ERR;
+        s_.caret = static_cast<int>(wparam);
+        if (!Multi(hwnd())) s_.current = s_.caret;
+        if (lparam == 0) EnsureVisible(hwnd(), s_, s_.caret);
+        Redraw(hwnd(), s_);
+        return 0;
+      case LB_GETCARETINDEX:
+        return count > 0 ? s_.caret : LB_ERR;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // Scrolling, item sizes and hit testing. Nothing for other messages.
+  std::optional<LRESULT> GeometryMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case LB_SETTOPINDEX:
+        if (!Valid(s_, static_cast<int>(wparam)) && wparam != 0) return LB_ERR;
+        SetTop(hwnd(), s_, static_cast<int>(wparam));
+        return 0;
+      case LB_GETTOPINDEX:
+        return s_.rows.top();
+      case LB_GETITEMRECT:
+        if (!Valid(s_, static_cast<int>(wparam)) || lparam == 0) return LB_ERR;
+        *reinterpret_cast<RECT*>(lparam) = ItemRect(hwnd(), s_, static_cast<int>(wparam));
+        return 1;
+      case LB_SETITEMHEIGHT:
+        if (LOWORD(static_cast<std::uintptr_t>(lparam)) == 0) return LB_ERR;
+        s_.item_height = LOWORD(static_cast<std::uintptr_t>(lparam));
+        UpdateScrollBar(hwnd(), s_);
+        Redraw(hwnd(), s_);
+        return 0;
+      case LB_GETITEMHEIGHT:
+        return s_.item_height;
+      case LB_SETCOLUMNWIDTH:
+        s_.column_width = static_cast<int>(wparam);
+        UpdateScrollBar(hwnd(), s_);
+        Redraw(hwnd(), s_);
+        return 0;
+      case LB_ITEMFROMPOINT: {
+        bool outside = false;
+        const int index = ItemAt(hwnd(), s_, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, &outside);
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::max(0, index)), outside ? 1 : 0));
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // The single selection, or none for -1 (answered LB_ERR, as the
+  // platform answers a deselection).
+  LRESULT SetCurrent(int index) {
+    if (Multi(hwnd())) return LB_ERR;
+    if (index == -1) {
+      s_.current = -1;
+      Redraw(hwnd(), s_);
+      return LB_ERR;
+    }
+    if (!Valid(s_, index)) return LB_ERR;
+    s_.current = index;
+    s_.caret = index;
+    EnsureVisible(hwnd(), s_, index);
+    Redraw(hwnd(), s_);
+    return index;
+  }
+
+  LRESULT SelectRange(int first, int last, bool select) {
+    if (!Multi(hwnd())) return LB_ERR;
+    if (first > last) std::swap(first, last);
+    for (int i = std::max(0, first); i <= std::min(last, Count(s_) - 1); ++i) s_.items[static_cast<size_t>(i)].selected = select;
+    Redraw(hwnd(), s_);
+    return 0;
+  }
+
+  ListState& s_;
+};
+
 }  // namespace
 
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  LRESULT lifetime_result = 0;
-  if (ControlStateLifetime<ListState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
-  auto* s = ControlState<ListState>(hwnd);
-  if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
-  const int count = Count(*s);
-  switch (msg) {
-    case WM_CREATE:
-      MeasureFont(hwnd, *s);
-      UpdateScrollBar(hwnd, *s);
-      return 0;
-    case WM_SIZE:
-      SetTop(hwnd, *s, s->top);
-      UpdateScrollBar(hwnd, *s);
-      Redraw(hwnd, *s);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, *s);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETREDRAW:
-      s->redraw = wparam != 0;
-      if (s->redraw) {
-        UpdateScrollBar(hwnd, *s);
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    case WM_SETFONT:
-      s->font = static_cast<HFONT>(wparam);
-      MeasureFont(hwnd, *s);
-      UpdateScrollBar(hwnd, *s);
-      if (lparam != 0) Redraw(hwnd, *s);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(s->font);
-    case WM_ENABLE:
-      Redraw(hwnd, *s);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-      s->focused = true;
-      Redraw(hwnd, *s);
-      Notify(hwnd, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s->focused = false;
-      Redraw(hwnd, *s);
-      Notify(hwnd, LBN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (GetFocus() != hwnd && (StyleOf(hwnd) & kListBoxComboStyle) == 0) SetFocus(hwnd);
-      if (!IsWindow(hwnd)) return 0;
-      bool outside = false;
-      const int index = ItemAt(hwnd, *s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, &outside);
-      if (index >= 0 && !outside) {
-        UserSelect(hwnd, *s, index, true, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
-        if (!IsWindow(hwnd)) return 0;
-        if (msg == WM_LBUTTONDBLCLK) Notify(hwnd, LBN_DBLCLK);
-      }
-      if (!IsWindow(hwnd)) return 0;
-      s->tracking = true;
-      SetCapture(hwnd);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!s->tracking || Multi(hwnd)) return 0;
-      bool outside = false;
-      const int index = ItemAt(hwnd, *s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, &outside);
-      if (index >= 0 && !outside) UserSelect(hwnd, *s, index, false, false);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      if (!s->tracking) return 0;
-      s->tracking = false;
-      ReleaseCapture();
-      bool outside = false;
-      const int index = ItemAt(hwnd, *s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, &outside);
-      if ((StyleOf(hwnd) & kListBoxComboStyle) != 0 && index >= 0 && !outside) NotifyCommand(hwnd, kListBoxPicked);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      s->tracking = false;
-      return 0;
-    case WM_KEYDOWN:
-      OnKey(hwnd, *s, static_cast<UINT>(wparam));
-      return 0;
-    case WM_CHAR: {
-      // Type-ahead: the typed letters select the first item they start.
-      const WCHAR c = static_cast<WCHAR>(wparam);
-      if (c < 0x20) return 0;
-      s->typed += c;
-      int found = Find(*s, s->caret - 1, s->typed, false);
-      if (found == LB_ERR) {
-        s->typed = std::u16string(1, c);
-        found = Find(*s, s->caret, s->typed, false);
-      }
-      if (found != LB_ERR) UserSelect(hwnd, *s, found, false, false);
-      return 0;
-    }
-    case WM_VSCROLL:
-    case WM_HSCROLL: {
-      const int step = MultiColumn(hwnd) ? RowsPerPage(hwnd, *s) : 1;
-      const int page = PageSize(hwnd, *s);
-      switch (LOWORD(wparam)) {
-        case SB_LINEUP: SetTop(hwnd, *s, s->top - step); break;
-        case SB_LINEDOWN: SetTop(hwnd, *s, s->top + step); break;
-        case SB_PAGEUP: SetTop(hwnd, *s, s->top - page); break;
-        case SB_PAGEDOWN: SetTop(hwnd, *s, s->top + page); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetTop(hwnd, *s, HIWORD(wparam) * step); break;
-        case SB_TOP: SetTop(hwnd, *s, 0); break;
-        case SB_BOTTOM: SetTop(hwnd, *s, count); break;
-        default: break;
-      }
-      return 0;
-    }
-    case LB_ADDSTRING:
-    case LB_INSERTSTRING: {
-      const auto* text = reinterpret_cast<LPCWSTR>(lparam);
-      const bool sort = msg == LB_ADDSTRING && (StyleOf(hwnd) & LBS_SORT) != 0;
-      const int index = msg == LB_ADDSTRING ? -1 : static_cast<int>(static_cast<std::intptr_t>(wparam));
-      if (msg == LB_INSERTSTRING && index > count) return LB_ERR;
-      return Insert(hwnd, *s, index, text != nullptr ? text : u"", sort);
-    }
-    case LB_DELETESTRING: {
-      const int index = static_cast<int>(wparam);
-      if (!Valid(*s, index)) return LB_ERR;
-      s->items.erase(s->items.begin() + index);
-      if (s->current == index) s->current = -1;
-      else if (s->current > index) --s->current;
-      if (s->caret > index || s->caret >= Count(*s)) s->caret = std::max(0, s->caret - 1);
-      SetTop(hwnd, *s, s->top);
-      UpdateScrollBar(hwnd, *s);
-      Redraw(hwnd, *s);
-      return Count(*s);
-    }
-    case LB_RESETCONTENT:
-      s->items.clear();
-      s->current = -1;
-      s->caret = 0;
-      s->anchor = 0;
-      s->top = 0;
-      UpdateScrollBar(hwnd, *s);
-      Redraw(hwnd, *s);
-      return 0;
-    case LB_GETCOUNT:
-      return count;
-    case LB_GETTEXT:
-      return GetText(*s, wparam, lparam);
-    case LB_GETTEXTLEN:
-      return Valid(*s, static_cast<int>(wparam)) ? static_cast<LRESULT>(s->items[wparam].text.size()) : LB_ERR;
-    case LB_SETITEMDATA:
-      if (!Valid(*s, static_cast<int>(wparam))) return LB_ERR;
-      s->items[wparam].data = static_cast<ULONG_PTR>(lparam);
-      return TRUE;
-    case LB_GETITEMDATA:
-      return Valid(*s, static_cast<int>(wparam)) ? static_cast<LRESULT>(s->items[wparam].data) : LB_ERR;
-    case LB_SETCURSEL: {
-      if (Multi(hwnd)) return LB_ERR;
-      const int index = static_cast<int>(static_cast<std::intptr_t>(wparam));
-      if (index == -1) {
-        s->current = -1;
-        Redraw(hwnd, *s);
-        return LB_ERR;  // as the platform answers a deselection
-      }
-      if (!Valid(*s, index)) return LB_ERR;
-      s->current = index;
-      s->caret = index;
-      EnsureVisible(hwnd, *s, index);
-      Redraw(hwnd, *s);
-      return index;
-    }
-    case LB_GETCURSEL:
-      if (Multi(hwnd)) return count > 0 ? s->caret : LB_ERR;
-      return s->current;
-    case LB_SETSEL: {
-      if (!Multi(hwnd)) return LB_ERR;
-      const int index = static_cast<int>(static_cast<std::intptr_t>(lparam));
-      if (index == -1) {
-        for (auto& item : s->items) item.selected = wparam != 0;
-      } else {
-        if (!Valid(*s, index)) return LB_ERR;
-        s->items[static_cast<size_t>(index)].selected = wparam != 0;
-        s->caret = index;
-      }
-      Redraw(hwnd, *s);
-      return 0;
-    }
-    case LB_GETSEL: {
-      const int index = static_cast<int>(wparam);
-      if (!Valid(*s, index)) return LB_ERR;
-      return Multi(hwnd) ? (s->items[wparam].selected ? 1 : 0) : (s->current == index ? 1 : 0);
-    }
-    case LB_GETSELCOUNT: {
-      if (!Multi(hwnd)) return LB_ERR;
-      return std::count_if(s->items.begin(), s->items.end(), [](const Item& i) { return i.selected; });
-    }
-    case LB_GETSELITEMS: {
-      if (!Multi(hwnd)) return LB_ERR;
-      auto* out = reinterpret_cast<int*>(lparam);
-      int n = 0;
-      for (int i = 0; i < count && n < static_cast<int>(wparam); ++i) {
-        if (s->items[static_cast<size_t>(i)].selected) {
-          if (out != nullptr) out[n] = i;
-          ++n;
-        }
-      }
-      return n;
-    }
-    case LB_SELITEMRANGE:
-    case LB_SELITEMRANGEEX: {
-      if (!Multi(hwnd)) return LB_ERR;
-      int first, last;
-      bool select;
-      if (msg == LB_SELITEMRANGE) {
-        select = wparam != 0;
-        first = LOWORD(static_cast<std::uintptr_t>(lparam));
-        last = HIWORD(static_cast<std::uintptr_t>(lparam));
-      } else {
-        first = static_cast<int>(wparam);
-        last = static_cast<int>(lparam);
-        select = first <= last;
-      }
-      if (first > last) std::swap(first, last);
-      for (int i = std::max(0, first); i <= std::min(last, count - 1); ++i) s->items[static_cast<size_t>(i)].selected = select;
-      Redraw(hwnd, *s);
-      return 0;
-    }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: {
-      const auto* text = reinterpret_cast<LPCWSTR>(lparam);
-      return Find(*s, static_cast<int>(static_cast<std::intptr_t>(wparam)), text != nullptr ? text : u"",
-                  msg == LB_FINDSTRINGEXACT);
-    }
-    case LB_SELECTSTRING: {
-      const auto* text = reinterpret_cast<LPCWSTR>(lparam);
-      const int found = Find(*s, static_cast<int>(static_cast<std::intptr_t>(wparam)), text != nullptr ? text : u"", false);
-      if (found == LB_ERR) return LB_ERR;
-      if (Multi(hwnd)) {
-        s->items[static_cast<size_t>(found)].selected = true;
-        s->caret = found;
-      } else {
-        s->current = found;
-        s->caret = found;
-      }
-      EnsureVisible(hwnd, *s, found);
-      Redraw(hwnd, *s);
-      return found;
-    }
-    case LB_SETTOPINDEX:
-      if (!Valid(*s, static_cast<int>(wparam)) && wparam != 0) return LB_ERR;
-      SetTop(hwnd, *s, static_cast<int>(wparam));
-      return 0;
-    case LB_GETTOPINDEX:
-      return s->top;
-    case LB_SETCARETINDEX:
-      if (!Valid(*s, static_cast<int>(wparam))) return LB_ERR;
-      s->caret = static_cast<int>(wparam);
-      if (!Multi(hwnd)) s->current = s->caret;
-      if (lparam == 0) EnsureVisible(hwnd, *s, s->caret);
-      Redraw(hwnd, *s);
-      return 0;
-    case LB_GETCARETINDEX:
-      return count > 0 ? s->caret : LB_ERR;
-    case LB_GETITEMRECT: {
-      if (!Valid(*s, static_cast<int>(wparam)) || lparam == 0) return LB_ERR;
-      *reinterpret_cast<RECT*>(lparam) = ItemRect(hwnd, *s, static_cast<int>(wparam));
-      return 1;
-    }
-    case LB_SETITEMHEIGHT:
-      if (LOWORD(static_cast<std::uintptr_t>(lparam)) == 0) return LB_ERR;
-      s->item_height = LOWORD(static_cast<std::uintptr_t>(lparam));
-      UpdateScrollBar(hwnd, *s);
-      Redraw(hwnd, *s);
-      return 0;
-    case LB_GETITEMHEIGHT:
-      return s->item_height;
-    case LB_SETCOLUMNWIDTH:
-      s->column_width = static_cast<int>(wparam);
-      UpdateScrollBar(hwnd, *s);
-      Redraw(hwnd, *s);
-      return 0;
-    case LB_ITEMFROMPOINT: {
-      bool outside = false;
-      const int index = ItemAt(hwnd, *s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, &outside);
-      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::max(0, index)), outside ? 1 : 0));
-    }
-    default:
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
+  return RunControl<ListState, ListBoxEvents>(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace gui_internal

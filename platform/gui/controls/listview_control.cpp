@@ -19,833 +19,19 @@
 // (LVS_LIST) lays its items out in a single column the width of the
 // control, scrolled vertically like the report view.
 #include <algorithm>
-#include <set>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/base/wide_text.h"
-#include "platform/gui/controls/commctrl.h"
-#include "platform/gui/controls/common_controls_internal.h"
-#include "platform/gui/controls/controls_internal.h"
+#include "platform/gui/controls/control_events.h"
+#include "platform/gui/controls/listview_internal.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
-#include "platform/gui/core/scrollbar.h"
 
 namespace gui_internal {
 
 namespace {
 
-constexpr int kTextCapacity = 260;
-constexpr int kCheckBoxSize = 13;
-constexpr int kMargin = 2;
-
-struct Column {
-  std::u16string text;
-  int width = 60;
-  int fmt = LVCFMT_LEFT;
-};
-
-struct Item {
-  std::vector<std::u16string> texts;  // by sub-item
-  std::vector<bool> callback_text;    // LPSTR_TEXTCALLBACKW per sub-item
-  LPARAM data = 0;
-  UINT state = 0;
-};
-
-struct ListViewState {
-  HFONT font = 0;
-  DWORD ex_style = 0;
-  std::vector<Column> columns;
-  std::vector<Item> items;    // ordinary lists only
-  int owner_count = 0;        // owner data: the item count
-  std::set<int> owner_selected;
-  int owner_focused = -1;
-  UINT callback_mask = 0;
-  HIMAGELIST state_images = 0;
-  HIMAGELIST small_images = 0;
-  int top = 0;
-  int row_height = 16;
-  int anchor = 0;
-  bool focused = false;
-  bool redraw = true;
-  // The tap in progress: the item and sub-item under the press.
-  bool tracking = false;
-  int pressed_item = -1;
-  int pressed_sub = 0;
-  std::u16string typed;
-};
-
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
-bool OwnerData(HWND hwnd) { return (StyleOf(hwnd) & LVS_OWNERDATA) != 0; }
-bool ReportView(HWND hwnd) { return (StyleOf(hwnd) & LVS_TYPEMASK) == LVS_REPORT; }
-bool SingleSel(HWND hwnd) { return (StyleOf(hwnd) & LVS_SINGLESEL) != 0; }
-bool HasHeader(HWND hwnd) { return ReportView(hwnd) && (StyleOf(hwnd) & LVS_NOCOLUMNHEADER) == 0; }
-bool OwnerDraw(HWND hwnd) { return ReportView(hwnd) && (StyleOf(hwnd) & LVS_OWNERDRAWFIXED) != 0; }
-bool CheckBoxes(const ListViewState& s) { return (s.ex_style & LVS_EX_CHECKBOXES) != 0; }
-
-int Count(HWND hwnd, const ListViewState& s) {
-  return OwnerData(hwnd) ? s.owner_count : static_cast<int>(s.items.size());
-}
-bool Valid(HWND hwnd, const ListViewState& s, int i) { return i >= 0 && i < Count(hwnd, s); }
-
-RECT Client(HWND hwnd) {
-  RECT r;
-  GetClientRect(hwnd, &r);
-  return r;
-}
-
-int FontHeight(const ListViewState& s) {
-  return ControlFontHeight(s.font);
-}
-
-int HeaderHeight(HWND hwnd, const ListViewState& s) { return HasHeader(hwnd) ? FontHeight(s) + 6 : 0; }
-
-SIZE StateImageSize(const ListViewState& s) {
-  int cx = 0, cy = 0;
-  if (s.state_images != 0 && ImageList_GetIconSize(s.state_images, &cx, &cy)) return SIZE{cx, cy};
-  if (CheckBoxes(s)) return SIZE{kCheckBoxSize, kCheckBoxSize};
-  return SIZE{0, 0};
-}
-SIZE SmallImageSize(const ListViewState& s) {
-  int cx = 0, cy = 0;
-  if (s.small_images != 0 && ImageList_GetIconSize(s.small_images, &cx, &cy)) return SIZE{cx, cy};
-  return SIZE{0, 0};
-}
-
-void MeasureRows(HWND hwnd, ListViewState& s) {
-  int h = FontHeight(s) + 4;
-  h = std::max(h, static_cast<int>(StateImageSize(s).cy) + 2);
-  h = std::max(h, static_cast<int>(SmallImageSize(s).cy) + 2);
-  if (OwnerDraw(hwnd)) {
-    MEASUREITEMSTRUCT mis;
-    mis.CtlType = ODT_LISTVIEW;
-    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-    mis.itemHeight = static_cast<UINT>(h);
-    SendMessageW(GetParent(hwnd), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-    if (mis.itemHeight > 0) h = static_cast<int>(mis.itemHeight);
-  }
-  s.row_height = h;
-}
-
-// Rows that fit whole below the header.
-int PerPage(HWND hwnd, const ListViewState& s) {
-  const int h = static_cast<int>(Client(hwnd).bottom) - HeaderHeight(hwnd, s);
-  return std::max(1, h / std::max(1, s.row_height));
-}
-
-int ColumnLeft(const ListViewState& s, int column) {
-  int x = 0;
-  for (int c = 0; c < column && c < static_cast<int>(s.columns.size()); ++c) x += s.columns[static_cast<size_t>(c)].width;
-  return x;
-}
-int ColumnWidth(HWND hwnd, const ListViewState& s, int column) {
-  if (!ReportView(hwnd)) return static_cast<int>(Client(hwnd).right);
-  if (column < 0 || column >= static_cast<int>(s.columns.size())) return 0;
-  return s.columns[static_cast<size_t>(column)].width;
-}
-
-RECT RowBounds(HWND hwnd, const ListViewState& s, int index) {
-  const int y = HeaderHeight(hwnd, s) + (index - s.top) * s.row_height;
-  int right = static_cast<int>(Client(hwnd).right);
-  if (ReportView(hwnd) && !s.columns.empty()) right = ColumnLeft(s, static_cast<int>(s.columns.size()));
-  return RECT{0, y, right, y + s.row_height};
-}
-
-// The parts of column 0 of a row: state image, small icon, label.
-struct RowParts {
-  RECT state;
-  RECT icon;
-  RECT label;
-};
-RowParts PartsOf(HWND hwnd, const ListViewState& s, int index) {
-  const RECT row = RowBounds(hwnd, s, index);
-  RowParts p;
-  int x = kMargin;
-  const SIZE st = StateImageSize(s);
-  p.state = RECT{x, row.top, x + st.cx, row.bottom};
-  if (st.cx > 0) x += st.cx + kMargin;
-  const SIZE ic = SmallImageSize(s);
-  p.icon = RECT{x, row.top, x + ic.cx, row.bottom};
-  x += ic.cx;
-  const int column_right = ColumnWidth(hwnd, s, 0);
-  p.label = RECT{x, row.top, std::max(x, column_right), row.bottom};
-  return p;
-}
-
-void Redraw(HWND hwnd, const ListViewState& s) {
-  if (s.redraw) InvalidateRect(hwnd, nullptr, TRUE);
-}
-void RedrawItem(HWND hwnd, const ListViewState& s, int index) {
-  if (!s.redraw) return;
-  RECT r = RowBounds(hwnd, s, index);
-  r.right = Client(hwnd).right;
-  InvalidateRect(hwnd, &r, TRUE);
-}
-
-void UpdateScrollBar(HWND hwnd, ListViewState& s) {
-  SCROLLINFO si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  si.nMin = 0;
-  si.nMax = std::max(0, Count(hwnd, s) - 1);
-  si.nPage = static_cast<UINT>(PerPage(hwnd, s));
-  si.nPos = s.top;
-  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
-}
-
-void SetTop(HWND hwnd, ListViewState& s, int top) {
-  const int max_top = std::max(0, Count(hwnd, s) - PerPage(hwnd, s));
-  top = std::clamp(top, 0, max_top);
-  if (top == s.top) return;
-  s.top = top;
-  UpdateScrollBar(hwnd, s);
-  Redraw(hwnd, s);
-}
-
-void EnsureVisible(HWND hwnd, ListViewState& s, int index) {
-  if (!Valid(hwnd, s, index)) return;
-  const int page = PerPage(hwnd, s);
-  if (index < s.top) SetTop(hwnd, s, index);
-  else if (index >= s.top + page) SetTop(hwnd, s, index - page + 1);
-}
-
-// ---- asking the parent ----
-
-LRESULT Notify(HWND hwnd, UINT code, NMHDR* hdr) { return NotifyParent(hwnd, code, hdr); }
-
-// Fills what `mask` asks for about item `index`, sub-item `sub`, from the
-// item itself or (owner data, callback texts and states) from the parent.
-void QueryItem(HWND hwnd, const ListViewState& s, int index, int sub, UINT mask, std::u16string* text, LPARAM* data,
-               UINT* state_image) {
-  UINT ask = 0;
-  if (OwnerData(hwnd)) {
-    ask = mask & (LVIF_TEXT | LVIF_PARAM);
-    if ((mask & LVIF_STATE) != 0 && (CheckBoxes(s) || s.state_images != 0 || (s.callback_mask & LVIS_STATEIMAGEMASK) != 0))
-      ask |= LVIF_STATE;
-  } else {
-    const Item& item = s.items[static_cast<size_t>(index)];
-    const size_t k = static_cast<size_t>(sub);
-    if (text != nullptr) {
-      if ((mask & LVIF_TEXT) != 0 && k < item.callback_text.size() && item.callback_text[k]) ask |= LVIF_TEXT;
-      else *text = k < item.texts.size() ? item.texts[k] : std::u16string();
-    }
-    if (data != nullptr) *data = item.data;
-    if (state_image != nullptr) {
-      if ((mask & LVIF_STATE) != 0 && (s.callback_mask & LVIS_STATEIMAGEMASK) != 0) ask |= LVIF_STATE;
-      else *state_image = STATEIMAGEMASKTOINDEX(item.state);
-    }
-  }
-  if (ask == 0) return;
-  std::vector<WCHAR> buffer(kTextCapacity, 0);
-  NMLVDISPINFOW info;
-  info.item.mask = ask;
-  info.item.iItem = index;
-  info.item.iSubItem = sub;
-  info.item.stateMask = (ask & LVIF_STATE) != 0 ? LVIS_STATEIMAGEMASK : 0;
-  info.item.pszText = buffer.data();
-  info.item.cchTextMax = kTextCapacity;
-  Notify(hwnd, LVN_GETDISPINFOW, &info.hdr);
-  if ((ask & LVIF_TEXT) != 0 && text != nullptr) {
-    const WCHAR* p = info.item.pszText != nullptr ? info.item.pszText : buffer.data();
-    size_t n = 0;
-    // The parent may point at its own string instead of filling ours.
-    const size_t limit = p == buffer.data() ? buffer.size() - 1 : static_cast<size_t>(kTextCapacity - 1);
-    while (n < limit && p[n] != 0) ++n;
-    *text = std::u16string(p, n);
-  }
-  if ((ask & LVIF_PARAM) != 0 && data != nullptr) *data = info.item.lParam;
-  if ((ask & LVIF_STATE) != 0 && state_image != nullptr) *state_image = STATEIMAGEMASKTOINDEX(info.item.state);
-}
-
-std::u16string TextOf(HWND hwnd, const ListViewState& s, int index, int sub) {
-  std::u16string t;
-  QueryItem(hwnd, s, index, sub, LVIF_TEXT, &t, nullptr, nullptr);
-  return t;
-}
-
-// ---- state ----
-
-// Selection and focus bits the control keeps, plus (ordinary items) the
-// state image and other bits stored with the item.
-UINT StoredState(HWND hwnd, const ListViewState& s, int index) {
-  if (!OwnerData(hwnd)) return s.items[static_cast<size_t>(index)].state;
-  UINT state = 0;
-  if (s.owner_selected.count(index) != 0) state |= LVIS_SELECTED;
-  if (s.owner_focused == index) state |= LVIS_FOCUSED;
-  return state;
-}
-
-void Store(HWND hwnd, ListViewState& s, int index, UINT state) {
-  if (!OwnerData(hwnd)) {
-    s.items[static_cast<size_t>(index)].state = state;
-    return;
-  }
-  if ((state & LVIS_SELECTED) != 0) s.owner_selected.insert(index);
-  else s.owner_selected.erase(index);
-  if ((state & LVIS_FOCUSED) != 0) s.owner_focused = index;
-  else if (s.owner_focused == index) s.owner_focused = -1;
-}
-
-void NotifyItemChanged(HWND hwnd, const ListViewState& s, int index, UINT old_state, UINT new_state) {
-  NMLISTVIEW nm;
-  nm.iItem = index;
-  nm.uOldState = old_state;
-  nm.uNewState = new_state;
-  nm.uChanged = LVIF_STATE;
-  if (index >= 0 && !OwnerData(hwnd)) nm.lParam = s.items[static_cast<size_t>(index)].data;
-  Notify(hwnd, LVN_ITEMCHANGED, &nm.hdr);
-}
-
-int FocusedItem(HWND hwnd, const ListViewState& s) {
-  if (OwnerData(hwnd)) return s.owner_focused;
-  for (size_t i = 0; i < s.items.size(); ++i)
-    if ((s.items[i].state & LVIS_FOCUSED) != 0) return static_cast<int>(i);
-  return -1;
-}
-
-std::vector<int> SelectedItems(HWND hwnd, const ListViewState& s) {
-  if (OwnerData(hwnd)) return std::vector<int>(s.owner_selected.begin(), s.owner_selected.end());
-  std::vector<int> out;
-  for (size_t i = 0; i < s.items.size(); ++i)
-    if ((s.items[i].state & LVIS_SELECTED) != 0) out.push_back(static_cast<int>(i));
-  return out;
-}
-
-// Changes the bits of `mask` of one item; tells the parent when they
-// changed. Keeps one focus item, and one selected item with LVS_SINGLESEL.
-void SetState(HWND hwnd, ListViewState& s, int index, UINT state, UINT mask) {
-  if (!Valid(hwnd, s, index)) return;
-  if (OwnerData(hwnd)) mask &= LVIS_SELECTED | LVIS_FOCUSED;  // the parent keeps the rest
-  if ((mask & state & LVIS_FOCUSED) != 0) {
-    const int old = FocusedItem(hwnd, s);
-    if (old >= 0 && old != index) SetState(hwnd, s, old, 0, LVIS_FOCUSED);
-  }
-  if ((mask & state & LVIS_SELECTED) != 0 && SingleSel(hwnd)) {
-    for (int other : SelectedItems(hwnd, s))
-      if (other != index) SetState(hwnd, s, other, 0, LVIS_SELECTED);
-  }
-  const UINT old_state = StoredState(hwnd, s, index);
-  const UINT new_state = (old_state & ~mask) | (state & mask);
-  if (new_state == old_state) return;
-  Store(hwnd, s, index, new_state);
-  RedrawItem(hwnd, s, index);
-  NotifyItemChanged(hwnd, s, index, old_state, new_state);
-}
-
-// Every item at once. Owner data reports it as one LVN_ITEMCHANGED for
-// item -1 (only the selection applies: one item at most has the focus).
-void SetAllStates(HWND hwnd, ListViewState& s, UINT state, UINT mask) {
-  if (!OwnerData(hwnd)) {
-    for (int i = 0; i < Count(hwnd, s); ++i) SetState(hwnd, s, i, state, mask);
-    return;
-  }
-  if ((mask & LVIS_SELECTED) == 0) return;
-  const bool select = (state & LVIS_SELECTED) != 0;
-  if (select && SingleSel(hwnd)) return;
-  if (select) {
-    for (int i = 0; i < s.owner_count; ++i) s.owner_selected.insert(i);
-  } else {
-    s.owner_selected.clear();
-  }
-  NMLISTVIEW nm;
-  nm.iItem = -1;
-  nm.uChanged = LVIF_STATE;
-  nm.uOldState = select ? 0 : LVIS_SELECTED;
-  nm.uNewState = select ? LVIS_SELECTED : 0;
-  Notify(hwnd, LVN_ITEMCHANGED, &nm.hdr);
-  Redraw(hwnd, s);
-}
-
-// Selects items from..to (and only those when `only`); an owner-data range
-// is reported as one LVN_ODSTATECHANGED.
-void SelectRange(HWND hwnd, ListViewState& s, int from, int to, bool only) {
-  if (from > to) std::swap(from, to);
-  if (only) {
-    for (int i : SelectedItems(hwnd, s))
-      if (i < from || i > to) SetState(hwnd, s, i, 0, LVIS_SELECTED);
-  }
-  if (OwnerData(hwnd)) {
-    bool changed = false;
-    for (int i = from; i <= to; ++i) changed |= s.owner_selected.insert(i).second;
-    if (changed) {
-      NMLVODSTATECHANGE nm;
-      nm.iFrom = from;
-      nm.iTo = to;
-      nm.uNewState = LVIS_SELECTED;
-      nm.uOldState = 0;
-      Notify(hwnd, LVN_ODSTATECHANGED, &nm.hdr);
-      Redraw(hwnd, s);
-    }
-    return;
-  }
-  for (int i = from; i <= to; ++i) SetState(hwnd, s, i, LVIS_SELECTED, LVIS_SELECTED);
-}
-
-// A tap or key moved to item `index`: it becomes the focus item and the
-// selection (extended from the anchor with `extend`).
-void UserSelect(HWND hwnd, ListViewState& s, int index, bool extend) {
-  if (!Valid(hwnd, s, index)) return;
-  if (extend && !SingleSel(hwnd)) {
-    SelectRange(hwnd, s, s.anchor, index, true);
-  } else {
-    for (int i : SelectedItems(hwnd, s))
-      if (i != index) SetState(hwnd, s, i, 0, LVIS_SELECTED);
-    s.anchor = index;
-  }
-  SetState(hwnd, s, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  EnsureVisible(hwnd, s, index);
-}
-
-void ToggleCheck(HWND hwnd, ListViewState& s, int index) {
-  if (OwnerData(hwnd)) {
-    // The parent keeps the check; tell it the state image of this one item changes.
-    UINT image = 0;
-    QueryItem(hwnd, s, index, 0, LVIF_STATE, nullptr, nullptr, &image);
-    const UINT next = image == kStateImageChecked ? kStateImageUnchecked : kStateImageChecked;
-    NMLVODSTATECHANGE nm;
-    nm.iFrom = index;
-    nm.iTo = index;
-    nm.uOldState = INDEXTOSTATEIMAGEMASK(image);
-    nm.uNewState = INDEXTOSTATEIMAGEMASK(next);
-    Notify(hwnd, LVN_ODSTATECHANGED, &nm.hdr);
-    RedrawItem(hwnd, s, index);
-    return;
-  }
-  const UINT image = STATEIMAGEMASKTOINDEX(s.items[static_cast<size_t>(index)].state);
-  const UINT next = image == kStateImageChecked ? kStateImageUnchecked : kStateImageChecked;
-  SetState(hwnd, s, index, INDEXTOSTATEIMAGEMASK(next), LVIS_STATEIMAGEMASK);
-}
-
-// ---- hit testing ----
-
-void HitTest(HWND hwnd, const ListViewState& s, LVHITTESTINFO* info, bool sub_items) {
-  info->iItem = -1;
-  info->iSubItem = 0;
-  info->flags = LVHT_NOWHERE;
-  const RECT c = Client(hwnd);
-  const POINT p = info->pt;
-  if (p.x < 0 || p.x >= c.right || p.y < HeaderHeight(hwnd, s) || p.y >= c.bottom) return;
-  const int index = s.top + (static_cast<int>(p.y) - HeaderHeight(hwnd, s)) / std::max(1, s.row_height);
-  if (!Valid(hwnd, s, index)) {
-    info->flags = LVHT_NOWHERE | LVHT_BELOW;
-    return;
-  }
-  int sub = 0;
-  if (ReportView(hwnd)) {
-    sub = -1;
-    for (int col = 0; col < static_cast<int>(s.columns.size()); ++col) {
-      if (p.x >= ColumnLeft(s, col) && p.x < ColumnLeft(s, col + 1)) sub = col;
-    }
-    if (sub < 0) return;  // right of the last column
-  }
-  const RowParts parts = PartsOf(hwnd, s, index);
-  if (sub == 0) {
-    if (p.x >= parts.state.left && p.x < parts.state.right) info->flags = LVHT_ONITEMSTATEICON;
-    else if (p.x >= parts.icon.left && p.x < parts.icon.right) info->flags = LVHT_ONITEMICON;
-    else if (p.x >= parts.label.left && p.x < parts.label.right) info->flags = LVHT_ONITEMLABEL;
-    else return;
-  } else if (sub_items || (s.ex_style & LVS_EX_FULLROWSELECT) != 0) {
-    info->flags = LVHT_ONITEMLABEL;
-  } else {
-    return;
-  }
-  info->iItem = index;
-  info->iSubItem = sub;
-}
-
-// ---- painting ----
-
-void DrawCheckBox(HDC dc, RECT box, bool checked) {
-  HBRUSH frame = GetSysColorBrush(COLOR_WINDOWTEXT);
-  FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
-  FrameRect(dc, &box, frame);
-  if (!checked) return;
-  HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_WINDOWTEXT));
-  HGDIOBJ old = SelectObject(dc, pen);
-  const int h = box.bottom - box.top;
-  MoveToEx(dc, box.left + 3, box.top + h / 2, nullptr);
-  LineTo(dc, box.left + 5, box.top + h - 4);
-  LineTo(dc, box.right - 3, box.top + 3);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
-void DrawStateImage(HDC dc, const ListViewState& s, const RECT& area, UINT image) {
-  if (image == 0) return;
-  const SIZE size = StateImageSize(s);
-  const int y = area.top + (area.bottom - area.top - size.cy) / 2;
-  if (s.state_images != 0) {
-    ImageList_Draw(s.state_images, static_cast<int>(image) - 1, dc, area.left, y, ILD_TRANSPARENT);
-  } else if (CheckBoxes(s)) {
-    DrawCheckBox(dc, RECT{area.left, y, area.left + size.cx, y + size.cy}, image == kStateImageChecked);
-  }
-}
-
-void PaintHeader(HWND hwnd, const ListViewState& s, HDC dc) {
-  const int h = HeaderHeight(hwnd, s);
-  RECT bar{0, 0, Client(hwnd).right, h};
-  FillRect(dc, &bar, GetSysColorBrush(COLOR_BTNFACE));
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  for (int col = 0; col < static_cast<int>(s.columns.size()); ++col) {
-    RECT cell{ColumnLeft(s, col), 0, ColumnLeft(s, col + 1), h};
-    RECT edge = cell;
-    DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
-    RECT text = cell;
-    InflateRect(&text, -4, 0);
-    const std::u16string& t = s.columns[static_cast<size_t>(col)].text;
-    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-  }
-}
-
-void PaintRow(HWND hwnd, ListViewState& s, HDC dc, int index, COLORREF normal_text) {
-  const RECT bounds = RowBounds(hwnd, s, index);
-  const UINT state = StoredState(hwnd, s, index);
-  const bool selected = (state & LVIS_SELECTED) != 0;
-  const bool show_selection = selected && (s.focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS) != 0);
-  if (OwnerDraw(hwnd)) {
-    DRAWITEMSTRUCT dis;
-    dis.CtlType = ODT_LISTVIEW;
-    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-    dis.itemID = static_cast<UINT>(index);
-    dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = (selected ? ODS_SELECTED : 0) | (s.focused && (state & LVIS_FOCUSED) != 0 ? ODS_FOCUS : 0);
-    dis.hwndItem = hwnd;
-    dis.hDC = dc;
-    dis.rcItem = bounds;
-    dis.rcItem.right = std::max(bounds.right, Client(hwnd).right);
-    dis.itemData = OwnerData(hwnd) ? 0 : static_cast<ULONG_PTR>(s.items[static_cast<size_t>(index)].data);
-    const int saved = SaveDC(dc);
-    SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-    RestoreDC(dc, saved);
-    return;
-  }
-  const RowParts parts = PartsOf(hwnd, s, index);
-  UINT image = 0;
-  if (StateImageSize(s).cx > 0) QueryItem(hwnd, s, index, 0, LVIF_STATE, nullptr, nullptr, &image);
-  DrawStateImage(dc, s, parts.state, image);
-  const bool full_row = (s.ex_style & LVS_EX_FULLROWSELECT) != 0 && ReportView(hwnd);
-  const COLORREF highlight_text = s.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : normal_text;
-  HBRUSH highlight = GetSysColorBrush(s.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-  const int columns = ReportView(hwnd) ? static_cast<int>(s.columns.size()) : 1;
-  for (int col = 0; col < std::max(1, columns); ++col) {
-    RECT cell = col == 0 ? parts.label : RECT{ColumnLeft(s, col), bounds.top, ColumnLeft(s, col + 1), bounds.bottom};
-    const std::u16string text = TextOf(hwnd, s, index, col);
-    RECT text_rect = cell;
-    InflateRect(&text_rect, -kMargin, 0);
-    bool highlighted = show_selection && (col == 0 || full_row);
-    if (highlighted) {
-      RECT fill = cell;
-      if (col == 0 && !full_row) {
-        SIZE extent{0, 0};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        fill.right = std::min<LONG>(cell.right, cell.left + extent.cx + 2 * kMargin);
-      }
-      FillRect(dc, &fill, highlight);
-    }
-    SetTextColor(dc, highlighted ? highlight_text : normal_text);
-    UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-    if (ReportView(hwnd) && col < static_cast<int>(s.columns.size())) {
-      const int fmt = s.columns[static_cast<size_t>(col)].fmt;
-      if (fmt == LVCFMT_RIGHT) format |= DT_RIGHT;
-      else if (fmt == LVCFMT_CENTER) format |= DT_CENTER;
-    }
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect, format);
-  }
-}
-
-void Paint(HWND hwnd, ListViewState& s) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  const RECT c = Client(hwnd);
-  HBRUSH background = ControlColors(hwnd, dc, WM_CTLCOLORLISTBOX);
-  FillRect(dc, &c, background);
-  const COLORREF normal_text = (StyleOf(hwnd) & WS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-  SetBkMode(dc, TRANSPARENT);
-  if (HasHeader(hwnd)) PaintHeader(hwnd, s, dc);
-  const int header = HeaderHeight(hwnd, s);
-  // Rows that show at least in part.
-  const int visible = (static_cast<int>(c.bottom) - header + s.row_height - 1) / std::max(1, s.row_height);
-  const int last = std::min(Count(hwnd, s), s.top + visible) - 1;
-  // The rows the dirty area touches; an owner-data parent hears that range
-  // before it is asked for any of them.
-  int first_dirty = -1, last_dirty = -1;
-  for (int i = s.top; i <= last; ++i) {
-    RECT row = RowBounds(hwnd, s, i);
-    row.right = c.right;
-    RECT dirty;
-    if (!IntersectRect(&dirty, &row, &ps.rcPaint)) continue;
-    if (first_dirty < 0) first_dirty = i;
-    last_dirty = i;
-  }
-  if (first_dirty >= 0) {
-    if (OwnerData(hwnd)) {
-      NMLVCACHEHINT hint;
-      hint.iFrom = first_dirty;
-      hint.iTo = last_dirty;
-      Notify(hwnd, LVN_ODCACHEHINT, &hint.hdr);
-    }
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, 0, header, c.right, c.bottom);
-    for (int i = first_dirty; i <= last_dirty && IsWindow(hwnd); ++i) PaintRow(hwnd, s, dc, i, normal_text);
-    RestoreDC(dc, saved);
-  }
-  SelectObject(dc, old);
-  EndPaint(hwnd, &ps);
-}
-
-// ---- items and columns ----
-
-int InsertItem(HWND hwnd, ListViewState& s, const LVITEMW* item) {
-  if (item == nullptr || OwnerData(hwnd)) return -1;
-  int index = std::clamp(item->iItem, 0, static_cast<int>(s.items.size()));
-  Item it;
-  it.texts.resize(1);
-  it.callback_text.resize(1, false);
-  if ((item->mask & LVIF_TEXT) != 0) {
-    if (item->pszText == LPSTR_TEXTCALLBACKW) it.callback_text[0] = true;
-    else if (item->pszText != nullptr) it.texts[0] = item->pszText;
-  }
-  if ((item->mask & LVIF_PARAM) != 0) it.data = item->lParam;
-  if ((item->mask & LVIF_STATE) != 0) it.state = item->state & item->stateMask;
-  if (CheckBoxes(s) && STATEIMAGEMASKTOINDEX(it.state) == 0) it.state |= INDEXTOSTATEIMAGEMASK(kStateImageUnchecked);
-  if ((StyleOf(hwnd) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) != 0 && !it.callback_text[0]) {
-    const bool descending = (StyleOf(hwnd) & LVS_SORTDESCENDING) != 0;
-    index = 0;
-    while (index < static_cast<int>(s.items.size())) {
-      const int cmp = CompareWideNoCase(s.items[static_cast<size_t>(index)].texts[0], it.texts[0]);
-      if (descending ? cmp < 0 : cmp > 0) break;
-      ++index;
-    }
-  }
-  s.items.insert(s.items.begin() + index, std::move(it));
-  if (s.anchor >= index && s.items.size() > 1) ++s.anchor;
-  UpdateScrollBar(hwnd, s);
-  Redraw(hwnd, s);
-  NMLISTVIEW nm;
-  nm.iItem = index;
-  nm.lParam = s.items[static_cast<size_t>(index)].data;
-  Notify(hwnd, LVN_INSERTITEM, &nm.hdr);
-  return index;
-}
-
-BOOL SetItem(HWND hwnd, ListViewState& s, const LVITEMW* item, bool text_only) {
-  if (item == nullptr || !Valid(hwnd, s, item->iItem)) return FALSE;
-  const UINT mask = text_only ? LVIF_TEXT : item->mask;
-  if ((mask & LVIF_STATE) != 0) SetState(hwnd, s, item->iItem, item->state, item->stateMask);
-  if (OwnerData(hwnd)) return (mask & ~LVIF_STATE) == 0 ? TRUE : FALSE;
-  Item& it = s.items[static_cast<size_t>(item->iItem)];
-  if ((mask & LVIF_TEXT) != 0) {
-    if (item->iSubItem < 0) return FALSE;
-    const size_t k = static_cast<size_t>(item->iSubItem);
-    if (it.texts.size() <= k) {
-      it.texts.resize(k + 1);
-      it.callback_text.resize(k + 1, false);
-    }
-    it.callback_text[k] = item->pszText == LPSTR_TEXTCALLBACKW;
-    it.texts[k] = (item->pszText != nullptr && !it.callback_text[k]) ? item->pszText : u"";
-  }
-  if ((mask & LVIF_PARAM) != 0 && item->iSubItem == 0) it.data = item->lParam;
-  RedrawItem(hwnd, s, item->iItem);
-  return TRUE;
-}
-
-int CopyText(const std::u16string& text, LPWSTR out, int capacity) {
-  if (out == nullptr || capacity <= 0) return 0;
-  const int n = std::min(static_cast<int>(text.size()), capacity - 1);
-  std::copy_n(text.begin(), n, out);
-  out[n] = 0;
-  return n;
-}
-
-BOOL GetItem(HWND hwnd, const ListViewState& s, LVITEMW* item) {
-  if (item == nullptr || !Valid(hwnd, s, item->iItem)) return FALSE;
-  std::u16string text;
-  LPARAM data = 0;
-  UINT image = 0;
-  QueryItem(hwnd, s, item->iItem, item->iSubItem, item->mask, &text, &data, &image);
-  if ((item->mask & LVIF_TEXT) != 0) CopyText(text, item->pszText, item->cchTextMax);
-  if ((item->mask & LVIF_PARAM) != 0) item->lParam = data;
-  if ((item->mask & LVIF_STATE) != 0) {
-    UINT state = StoredState(hwnd, s, item->iItem) & ~LVIS_STATEIMAGEMASK;
-    state |= INDEXTOSTATEIMAGEMASK(image);
-    item->state = state & item->stateMask;
-  }
-  return TRUE;
-}
-
-int FindItem(HWND hwnd, const ListViewState& s, int start, const LVFINDINFOW* find) {
-  if (find == nullptr) return -1;
-  if (OwnerData(hwnd)) {
-    NMLVFINDITEMW nm;
-    nm.iStart = start + 1;
-    nm.lvfi = *find;
-    const LRESULT r = Notify(hwnd, LVN_ODFINDITEMW, &nm.hdr);
-    return Valid(hwnd, s, static_cast<int>(r)) ? static_cast<int>(r) : -1;
-  }
-  const int n = Count(hwnd, s);
-  const int first = std::max(0, start + 1);
-  const int span = (find->flags & LVFI_WRAP) != 0 ? n : n - first;
-  for (int k = 0; k < span; ++k) {
-    const int i = (first + k) % std::max(1, n);
-    const Item& it = s.items[static_cast<size_t>(i)];
-    if ((find->flags & LVFI_PARAM) != 0) {
-      if (it.data == find->lParam) return i;
-      continue;
-    }
-    if (find->psz == nullptr) continue;
-    const std::u16string_view wanted(find->psz);
-    const std::u16string& t = it.texts[0];
-    if ((find->flags & LVFI_PARTIAL) != 0) {
-      if (t.size() >= wanted.size() && CompareWideNoCase(std::u16string_view(t).substr(0, wanted.size()), wanted) == 0)
-        return i;
-    } else if (CompareWideNoCase(t, wanted) == 0) {
-      return i;
-    }
-  }
-  return -1;
-}
-
-void DeleteAll(HWND hwnd, ListViewState& s) {
-  NMLISTVIEW nm;
-  nm.iItem = -1;
-  const bool each = Notify(hwnd, LVN_DELETEALLITEMS, &nm.hdr) == 0 && !OwnerData(hwnd);
-  if (each) {
-    for (size_t i = 0; i < s.items.size(); ++i) {
-      NMLISTVIEW one;
-      one.iItem = static_cast<int>(i);
-      one.lParam = s.items[i].data;
-      Notify(hwnd, LVN_DELETEITEM, &one.hdr);
-    }
-  }
-  s.items.clear();
-  s.owner_count = 0;
-  s.owner_selected.clear();
-  s.owner_focused = -1;
-  s.top = 0;
-  s.anchor = 0;
-  UpdateScrollBar(hwnd, s);
-  Redraw(hwnd, s);
-}
-
-BOOL DeleteItem(HWND hwnd, ListViewState& s, int index) {
-  if (!Valid(hwnd, s, index)) return FALSE;
-  if (OwnerData(hwnd)) {
-    std::set<int> moved;
-    for (int i : s.owner_selected)
-      if (i != index) moved.insert(i > index ? i - 1 : i);
-    s.owner_selected = std::move(moved);
-    if (s.owner_focused == index) s.owner_focused = -1;
-    else if (s.owner_focused > index) --s.owner_focused;
-    --s.owner_count;
-  } else {
-    NMLISTVIEW nm;
-    nm.iItem = index;
-    nm.lParam = s.items[static_cast<size_t>(index)].data;
-    Notify(hwnd, LVN_DELETEITEM, &nm.hdr);
-    s.items.erase(s.items.begin() + index);
-  }
-  SetTop(hwnd, s, s.top);
-  UpdateScrollBar(hwnd, s);
-  Redraw(hwnd, s);
-  return TRUE;
-}
-
-void SetItemCount(HWND hwnd, ListViewState& s, int count) {
-  if (!OwnerData(hwnd)) return;  // ordinary lists grow as items are inserted
-  s.owner_count = std::max(0, count);
-  s.owner_selected.erase(s.owner_selected.lower_bound(s.owner_count), s.owner_selected.end());
-  if (s.owner_focused >= s.owner_count) s.owner_focused = -1;
-  s.top = std::clamp(s.top, 0, std::max(0, s.owner_count - PerPage(hwnd, s)));
-  UpdateScrollBar(hwnd, s);
-  Redraw(hwnd, s);
-}
-
-int TextWidth(const ListViewState& s, const std::u16string& text) {
-  HDC dc = CreateCompatibleDC(0);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-  SIZE size{0, 0};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return size.cx;
-}
-
-BOOL SetColumnWidth(HWND hwnd, ListViewState& s, int column, int cx) {
-  if (!ReportView(hwnd)) return TRUE;  // one column, as wide as the control
-  if (column < 0 || column >= static_cast<int>(s.columns.size())) return FALSE;
-  Column& col = s.columns[static_cast<size_t>(column)];
-  const bool last = column == static_cast<int>(s.columns.size()) - 1;
-  if (cx == LVSCW_AUTOSIZE_USEHEADER && last) {
-    // The last column takes what the others leave of the client width.
-    cx = std::max(TextWidth(s, col.text) + 12, static_cast<int>(Client(hwnd).right) - ColumnLeft(s, column));
-  } else if (cx == LVSCW_AUTOSIZE_USEHEADER || cx == LVSCW_AUTOSIZE) {
-    int widest = cx == LVSCW_AUTOSIZE_USEHEADER ? TextWidth(s, col.text) : 0;
-    if (!OwnerData(hwnd)) {
-      for (size_t i = 0; i < s.items.size(); ++i) widest = std::max(widest, TextWidth(s, TextOf(hwnd, s, static_cast<int>(i), column)));
-    }
-    cx = widest + 12;
-  }
-  col.width = std::max(0, cx);
-  Redraw(hwnd, s);
-  return TRUE;
-}
-
-int InsertColumn(HWND hwnd, ListViewState& s, int index, const LVCOLUMNW* column) {
-  if (column == nullptr || index < 0) return -1;
-  index = std::min(index, static_cast<int>(s.columns.size()));
-  Column col;
-  if ((column->mask & LVCF_TEXT) != 0 && column->pszText != nullptr) col.text = column->pszText;
-  if ((column->mask & LVCF_FMT) != 0) col.fmt = column->fmt & 3;
-  s.columns.insert(s.columns.begin() + index, col);
-  if ((column->mask & LVCF_WIDTH) != 0) SetColumnWidth(hwnd, s, index, column->cx);
-  for (Item& it : s.items) {
-    if (static_cast<size_t>(index) < it.texts.size() && index > 0) {
-      it.texts.insert(it.texts.begin() + index, std::u16string());
-      it.callback_text.insert(it.callback_text.begin() + index, false);
-    }
-  }
-  Redraw(hwnd, s);
-  return index;
-}
-
-int NextItem(HWND hwnd, const ListViewState& s, int start, UINT flags) {
-  const int n = Count(hwnd, s);
-  if ((flags & LVNI_ABOVE) != 0) {
-    for (int i = start - 1; i >= 0; --i)
-      if ((StoredState(hwnd, s, i) & flags & (LVNI_SELECTED | LVNI_FOCUSED)) == (flags & (LVNI_SELECTED | LVNI_FOCUSED))) return i;
-    return -1;
-  }
-  const UINT want = flags & (LVNI_SELECTED | LVNI_FOCUSED);
-  if (OwnerData(hwnd) && want == LVNI_SELECTED) {
-    auto it = s.owner_selected.upper_bound(start);
-    return it == s.owner_selected.end() ? -1 : *it;
-  }
-  if (OwnerData(hwnd) && (want & LVNI_FOCUSED) != 0) {
-    const int f = s.owner_focused;
-    return (f > start && (want == LVNI_FOCUSED || s.owner_selected.count(f) != 0)) ? f : -1;
-  }
-  for (int i = std::max(0, start + 1); i < n; ++i)
-    if ((StoredState(hwnd, s, i) & want) == want) return i;
-  return -1;
-}
-
-BOOL ItemRect(HWND hwnd, const ListViewState& s, int index, RECT* out) {
-  if (out == nullptr || !Valid(hwnd, s, index)) return FALSE;
-  const RowParts parts = PartsOf(hwnd, s, index);
-  switch (out->left) {
-    case LVIR_ICON: *out = parts.icon; break;
-    case LVIR_LABEL: *out = parts.label; break;
-    case LVIR_SELECTBOUNDS: {
-      RECT r = parts.icon;
-      r.right = parts.label.right;
-      if ((s.ex_style & LVS_EX_FULLROWSELECT) != 0) r.right = RowBounds(hwnd, s, index).right;
-      *out = r;
-      break;
-    }
-    default: *out = RowBounds(hwnd, s, index); break;
-  }
-  return TRUE;
-}
+using namespace listview;
 
 void OnKey(HWND hwnd, ListViewState& s, UINT vk) {
   const int n = Count(hwnd, s);
@@ -881,7 +67,7 @@ void SendTap(HWND hwnd, UINT code, int item, int sub, POINT p) {
   NotifyParent(hwnd, code, &nm.hdr);
 }
 
-void OnButtonDown(HWND hwnd, ListViewState& s, UINT msg, POINT p) {
+void OnButtonDown(HWND hwnd, ListViewState& s, bool double_tap, POINT p) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   if (!IsWindow(hwnd)) return;
   if (HasHeader(hwnd) && p.y < HeaderHeight(hwnd, s)) {
@@ -907,7 +93,7 @@ void OnButtonDown(HWND hwnd, ListViewState& s, UINT msg, POINT p) {
     UserSelect(hwnd, s, hit.iItem, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
   }
   if (!IsWindow(hwnd)) return;
-  if (msg == WM_LBUTTONDBLCLK) {
+  if (double_tap) {
     SendTap(hwnd, NM_DBLCLK, hit.iItem, hit.iSubItem, p);
     return;
   }
@@ -917,245 +103,257 @@ void OnButtonDown(HWND hwnd, ListViewState& s, UINT msg, POINT p) {
   SetCapture(hwnd);
 }
 
+// The list view's messages, typed.
+class ListViewEvents final : public ControlEvents {
+ public:
+  ListViewEvents(HWND hwnd, ListViewState& s) : ControlEvents(hwnd), s_(s) {}
+
+ private:
+  void OnCreate(const CREATESTRUCTW&) override {
+    MeasureRows(hwnd(), s_);
+    UpdateScrollBar(hwnd(), s_);
+  }
+  void OnSize(SIZE) override {
+    SetTop(hwnd(), s_, s_.rows.top());
+    UpdateScrollBar(hwnd(), s_);
+    Redraw(hwnd(), s_);
+  }
+  void OnPaint() override { Paint(hwnd(), s_); }
+  void OnEraseBackground() override { set_result(1); }
+  void OnSetRedraw(bool redraw) override {
+    s_.redraw = redraw;
+    if (!redraw) return;
+    UpdateScrollBar(hwnd(), s_);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  void OnSetFont(HFONT font, bool redraw) override {
+    s_.font = font;
+    MeasureRows(hwnd(), s_);
+    UpdateScrollBar(hwnd(), s_);
+    if (redraw) Redraw(hwnd(), s_);
+  }
+  LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
+  LRESULT OnDialogCode(const MSG*) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void OnFocusIn() override { FocusChanged(true); }
+  void OnFocusOut() override { FocusChanged(false); }
+  void OnTapDown(POINT p) override { OnButtonDown(hwnd(), s_, false, p); }
+  void OnDoubleTap(POINT p) override { OnButtonDown(hwnd(), s_, true, p); }
+  void OnTapUp(POINT p) override {
+    if (!s_.tracking) return;
+    s_.tracking = false;
+    ReleaseCapture();
+    SendTap(hwnd(), NM_CLICK, s_.pressed_item, s_.pressed_sub, p);
+  }
+  void OnCaptureLost(HWND) override { s_.tracking = false; }
+  void OnKeyDown(UINT vk) override { OnKey(hwnd(), s_, vk); }
+  void OnChar(char16_t c) override {
+    // Type-ahead: the typed letters find the next item they start.
+    if (c < 0x20) return;
+    s_.typed = std::u16string(1, c);
+    LVFINDINFOW find;
+    find.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
+    find.psz = s_.typed.c_str();
+    const int found = FindItem(hwnd(), s_, FocusedItem(hwnd(), s_), &find);
+    if (found >= 0) UserSelect(hwnd(), s_, found, false);
+  }
+  void OnScroll(int bar, int request, int thumb) override {
+    if (bar != SB_VERT) {
+      PassOn();
+      return;
+    }
+    Scrolled(hwnd(), s_, s_.rows.Scroll(Geometry(hwnd(), s_), request, thumb));
+  }
+  LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    if (auto r = ViewMessage(msg, wparam, lparam)) return *r;
+    if (auto r = ItemMessage(msg, wparam, lparam)) return *r;
+    if (auto r = GeometryMessage(msg, wparam, lparam)) return *r;
+    return ControlEvents::OnMessage(msg, wparam, lparam);
+  }
+
+  void FocusChanged(bool focused) {
+    s_.focused = focused;
+    Redraw(hwnd(), s_);
+    NMHDR hdr;
+    Notify(hwnd(), focused ? NM_SETFOCUS : NM_KILLFOCUS, &hdr);
+  }
+
+  // The extended style, image lists, callback mask and columns. Nothing
+  // for other messages.
+  std::optional<LRESULT> ViewMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const DWORD old = s_.ex_style;
+        const DWORD mask = wparam != 0 ? static_cast<DWORD>(wparam) : 0xFFFFFFFFu;
+        s_.ex_style = (old & ~mask) | (static_cast<DWORD>(lparam) & mask);
+        if ((s_.ex_style & LVS_EX_CHECKBOXES) != 0 && (old & LVS_EX_CHECKBOXES) == 0) {
+          for (Item& it : s_.items)
+            if (STATEIMAGEMASKTOINDEX(it.state) == 0) it.state |= INDEXTOSTATEIMAGEMASK(kStateImageUnchecked);
+        }
+        MeasureRows(hwnd(), s_);
+        UpdateScrollBar(hwnd(), s_);
+        Redraw(hwnd(), s_);
+        return static_cast<LRESULT>(old);
+      }
+      case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return static_cast<LRESULT>(s_.ex_style);
+      case LVM_SETIMAGELIST: {
+        HIMAGELIST list = static_cast<HIMAGELIST>(lparam);
+        HIMAGELIST old = 0;
+        if (static_cast<int>(wparam) == LVSIL_STATE) {
+          old = s_.state_images;
+          s_.state_images = list;
+        } else if (static_cast<int>(wparam) == LVSIL_SMALL) {
+          old = s_.small_images;
+          s_.small_images = list;
+        }
+        MeasureRows(hwnd(), s_);
+        UpdateScrollBar(hwnd(), s_);
+        Redraw(hwnd(), s_);
+        return static_cast<LRESULT>(old);
+      }
+      case LVM_GETIMAGELIST:
+        return static_cast<LRESULT>(static_cast<int>(wparam) == LVSIL_STATE   ? s_.state_images
+                                    : static_cast<int>(wparam) == LVSIL_SMALL ? s_.small_images
+                                                                              : 0);
+      case LVM_SETCALLBACKMASK:
+        s_.callback_mask = static_cast<UINT>(wparam);
+        return TRUE;
+      case LVM_GETCALLBACKMASK:
+        return s_.callback_mask;
+      case LVM_INSERTCOLUMNW:
+        return InsertColumn(hwnd(), s_, static_cast<int>(wparam), reinterpret_cast<const LVCOLUMNW*>(lparam));
+      case LVM_DELETECOLUMN: {
+        const int col = static_cast<int>(wparam);
+        if (col < 0 || col >= static_cast<int>(s_.columns.size())) return FALSE;
+        s_.columns.erase(s_.columns.begin() + col);
+        for (Item& it : s_.items) {
+          if (static_cast<size_t>(col) < it.texts.size() && col > 0) {
+            it.texts.erase(it.texts.begin() + col);
+            it.callback_text.erase(it.callback_text.begin() + col);
+          }
+        }
+        Redraw(hwnd(), s_);
+        return TRUE;
+      }
+      case LVM_SETCOLUMNWIDTH:
+        return SetColumnWidth(hwnd(), s_, static_cast<int>(wparam), static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)))));
+      case LVM_GETCOLUMNWIDTH:
+        return ColumnWidth(hwnd(), s_, static_cast<int>(wparam));
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // Items, their texts and states. Nothing for other messages.
+  std::optional<LRESULT> ItemMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case LVM_INSERTITEMW:
+        return InsertItem(hwnd(), s_, reinterpret_cast<const LVITEMW*>(lparam));
+      case LVM_SETITEMW:
+        return SetItem(hwnd(), s_, reinterpret_cast<const LVITEMW*>(lparam), false);
+      case LVM_SETITEMTEXTW: {
+        auto* item = reinterpret_cast<LVITEMW*>(lparam);
+        if (item == nullptr) return FALSE;
+        LVITEMW copy = *item;
+        copy.iItem = static_cast<int>(wparam);
+        return SetItem(hwnd(), s_, &copy, true);
+      }
+      case LVM_GETITEMW:
+        return GetItem(hwnd(), s_, reinterpret_cast<LVITEMW*>(lparam));
+      case LVM_GETITEMTEXTW: {
+        auto* item = reinterpret_cast<LVITEMW*>(lparam);
+        const int index = static_cast<int>(wparam);
+        if (item == nullptr || !Valid(hwnd(), s_, index)) return 0;
+        return CopyText(TextOf(hwnd(), s_, index, item->iSubItem), item->pszText, item->cchTextMax);
+      }
+      case LVM_SETITEMSTATE: {
+        auto* item = reinterpret_cast<const LVITEMW*>(lparam);
+        if (item == nullptr) return FALSE;
+        const int index = static_cast<int>(static_cast<std::intptr_t>(wparam));
+        if (index == -1) {
+          SetAllStates(hwnd(), s_, item->state, item->stateMask);
+          return TRUE;
+        }
+        if (!Valid(hwnd(), s_, index)) return FALSE;
+        SetState(hwnd(), s_, index, item->state, item->stateMask);
+        return TRUE;
+      }
+      case LVM_GETITEMSTATE: {
+        const int index = static_cast<int>(wparam);
+        if (!Valid(hwnd(), s_, index)) return 0;
+        LVITEMW item;
+        item.iItem = index;
+        item.mask = LVIF_STATE;
+        item.stateMask = static_cast<UINT>(lparam);
+        GetItem(hwnd(), s_, &item);
+        return static_cast<LRESULT>(item.state);
+      }
+      case LVM_GETSELECTEDCOUNT:
+        return static_cast<LRESULT>(SelectedItems(hwnd(), s_).size());
+      case LVM_GETNEXTITEM:
+        return NextItem(hwnd(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), static_cast<UINT>(lparam));
+      case LVM_GETITEMCOUNT:
+        return Count(hwnd(), s_);
+      case LVM_SETITEMCOUNT:
+        SetItemCount(hwnd(), s_, static_cast<int>(wparam));
+        return TRUE;
+      case LVM_DELETEITEM:
+        return DeleteItem(hwnd(), s_, static_cast<int>(wparam));
+      case LVM_DELETEALLITEMS:
+        DeleteAll(hwnd(), s_);
+        return TRUE;
+      case LVM_FINDITEMW:
+        return FindItem(hwnd(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), reinterpret_cast<const LVFINDINFOW*>(lparam));
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // Where items are, hit testing, scrolling and redrawing. Nothing for
+  // other messages.
+  std::optional<LRESULT> GeometryMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case LVM_GETITEMRECT:
+        return ItemRect(hwnd(), s_, static_cast<int>(wparam), reinterpret_cast<RECT*>(lparam));
+      case LVM_HITTEST:
+      case LVM_SUBITEMHITTEST: {
+        auto* info = reinterpret_cast<LVHITTESTINFO*>(lparam);
+        if (info == nullptr) return -1;
+        HitTest(hwnd(), s_, info, msg == LVM_SUBITEMHITTEST);
+        return info->iItem;
+      }
+      case LVM_GETTOPINDEX:
+        return s_.rows.top();
+      case LVM_GETCOUNTPERPAGE:
+        return PerPage(hwnd(), s_);
+      case LVM_ENSUREVISIBLE: {
+        const int index = static_cast<int>(wparam);
+        if (!Valid(hwnd(), s_, index)) return FALSE;
+        EnsureVisible(hwnd(), s_, index);
+        return TRUE;
+      }
+      case LVM_UPDATE:
+        if (!Valid(hwnd(), s_, static_cast<int>(wparam))) return FALSE;
+        RedrawItem(hwnd(), s_, static_cast<int>(wparam));
+        return TRUE;
+      case LVM_REDRAWITEMS: {
+        const int first = std::max(0, static_cast<int>(wparam));
+        const int last = std::min(Count(hwnd(), s_) - 1, static_cast<int>(lparam));
+        for (int i = first; i <= last; ++i) RedrawItem(hwnd(), s_, i);
+        return TRUE;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  ListViewState& s_;
+};
+
 }  // namespace
 
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  LRESULT lifetime_result = 0;
-  if (ControlStateLifetime<ListViewState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
-  auto* s = ControlState<ListViewState>(hwnd);
-  if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
-  switch (msg) {
-    case WM_CREATE:
-      MeasureRows(hwnd, *s);
-      UpdateScrollBar(hwnd, *s);
-      return 0;
-    case WM_SIZE:
-      SetTop(hwnd, *s, s->top);
-      UpdateScrollBar(hwnd, *s);
-      Redraw(hwnd, *s);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, *s);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETREDRAW:
-      s->redraw = wparam != 0;
-      if (s->redraw) {
-        UpdateScrollBar(hwnd, *s);
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    case WM_SETFONT:
-      s->font = static_cast<HFONT>(wparam);
-      MeasureRows(hwnd, *s);
-      UpdateScrollBar(hwnd, *s);
-      if (lparam != 0) Redraw(hwnd, *s);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(s->font);
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      s->focused = msg == WM_SETFOCUS;
-      Redraw(hwnd, *s);
-      NMHDR hdr;
-      Notify(hwnd, s->focused ? NM_SETFOCUS : NM_KILLFOCUS, &hdr);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      OnButtonDown(hwnd, *s, msg, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!s->tracking) return 0;
-      s->tracking = false;
-      ReleaseCapture();
-      SendTap(hwnd, NM_CLICK, s->pressed_item, s->pressed_sub, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      s->tracking = false;
-      return 0;
-    case WM_KEYDOWN:
-      OnKey(hwnd, *s, static_cast<UINT>(wparam));
-      return 0;
-    case WM_CHAR: {
-      // Type-ahead: the typed letters find the next item they start.
-      const WCHAR c = static_cast<WCHAR>(wparam);
-      if (c < 0x20) return 0;
-      s->typed = std::u16string(1, c);
-      LVFINDINFOW find;
-      find.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
-      find.psz = s->typed.c_str();
-      const int found = FindItem(hwnd, *s, FocusedItem(hwnd, *s), &find);
-      if (found >= 0) UserSelect(hwnd, *s, found, false);
-      return 0;
-    }
-    case WM_VSCROLL: {
-      const int page = PerPage(hwnd, *s);
-      switch (LOWORD(wparam)) {
-        case SB_LINEUP: SetTop(hwnd, *s, s->top - 1); break;
-        case SB_LINEDOWN: SetTop(hwnd, *s, s->top + 1); break;
-        case SB_PAGEUP: SetTop(hwnd, *s, s->top - page); break;
-        case SB_PAGEDOWN: SetTop(hwnd, *s, s->top + page); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetTop(hwnd, *s, HIWORD(wparam)); break;
-        case SB_TOP: SetTop(hwnd, *s, 0); break;
-        case SB_BOTTOM: SetTop(hwnd, *s, Count(hwnd, *s)); break;
-        default: break;
-      }
-      return 0;
-    }
-
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-      const DWORD old = s->ex_style;
-      const DWORD mask = wparam != 0 ? static_cast<DWORD>(wparam) : 0xFFFFFFFFu;
-      s->ex_style = (old & ~mask) | (static_cast<DWORD>(lparam) & mask);
-      if ((s->ex_style & LVS_EX_CHECKBOXES) != 0 && (old & LVS_EX_CHECKBOXES) == 0) {
-        for (Item& it : s->items)
-          if (STATEIMAGEMASKTOINDEX(it.state) == 0) it.state |= INDEXTOSTATEIMAGEMASK(kStateImageUnchecked);
-      }
-      MeasureRows(hwnd, *s);
-      UpdateScrollBar(hwnd, *s);
-      Redraw(hwnd, *s);
-      return static_cast<LRESULT>(old);
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE:
-      return static_cast<LRESULT>(s->ex_style);
-    case LVM_SETIMAGELIST: {
-      HIMAGELIST list = static_cast<HIMAGELIST>(lparam);
-      HIMAGELIST old = 0;
-      if (static_cast<int>(wparam) == LVSIL_STATE) {
-        old = s->state_images;
-        s->state_images = list;
-      } else if (static_cast<int>(wparam) == LVSIL_SMALL) {
-        old = s->small_images;
-        s->small_images = list;
-      }
-      MeasureRows(hwnd, *s);
-      UpdateScrollBar(hwnd, *s);
-      Redraw(hwnd, *s);
-      return static_cast<LRESULT>(old);
-    }
-    case LVM_GETIMAGELIST:
-      return static_cast<LRESULT>(static_cast<int>(wparam) == LVSIL_STATE   ? s->state_images
-                                  : static_cast<int>(wparam) == LVSIL_SMALL ? s->small_images
-                                                                            : 0);
-    case LVM_SETCALLBACKMASK:
-      s->callback_mask = static_cast<UINT>(wparam);
-      return TRUE;
-    case LVM_GETCALLBACKMASK:
-      return s->callback_mask;
-    case LVM_INSERTCOLUMNW:
-      return InsertColumn(hwnd, *s, static_cast<int>(wparam), reinterpret_cast<const LVCOLUMNW*>(lparam));
-    case LVM_DELETECOLUMN: {
-      const int col = static_cast<int>(wparam);
-      if (col < 0 || col >= static_cast<int>(s->columns.size())) return FALSE;
-      s->columns.erase(s->columns.begin() + col);
-      for (Item& it : s->items) {
-        if (static_cast<size_t>(col) < it.texts.size() && col > 0) {
-          it.texts.erase(it.texts.begin() + col);
-          it.callback_text.erase(it.callback_text.begin() + col);
-        }
-      }
-      Redraw(hwnd, *s);
-      return TRUE;
-    }
-    case LVM_SETCOLUMNWIDTH:
-      return SetColumnWidth(hwnd, *s, static_cast<int>(wparam), static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)))));
-    case LVM_GETCOLUMNWIDTH:
-      return ColumnWidth(hwnd, *s, static_cast<int>(wparam));
-    case LVM_INSERTITEMW:
-      return InsertItem(hwnd, *s, reinterpret_cast<const LVITEMW*>(lparam));
-    case LVM_SETITEMW:
-      return SetItem(hwnd, *s, reinterpret_cast<const LVITEMW*>(lparam), false);
-    case LVM_SETITEMTEXTW: {
-      auto* item = reinterpret_cast<LVITEMW*>(lparam);
-      if (item == nullptr) return FALSE;
-      LVITEMW copy = *item;
-      copy.iItem = static_cast<int>(wparam);
-      return SetItem(hwnd, *s, &copy, true);
-    }
-    case LVM_GETITEMW:
-      return GetItem(hwnd, *s, reinterpret_cast<LVITEMW*>(lparam));
-    case LVM_GETITEMTEXTW: {
-      auto* item = reinterpret_cast<LVITEMW*>(lparam);
-      const int index = static_cast<int>(wparam);
-      if (item == nullptr || !Valid(hwnd, *s, index)) return 0;
-      return CopyText(TextOf(hwnd, *s, index, item->iSubItem), item->pszText, item->cchTextMax);
-    }
-    case LVM_SETITEMSTATE: {
-      auto* item = reinterpret_cast<const LVITEMW*>(lparam);
-      if (item == nullptr) return FALSE;
-      const int index = static_cast<int>(static_cast<std::intptr_t>(wparam));
-      if (index == -1) {
-        SetAllStates(hwnd, *s, item->state, item->stateMask);
-        return TRUE;
-      }
-      if (!Valid(hwnd, *s, index)) return FALSE;
-      SetState(hwnd, *s, index, item->state, item->stateMask);
-      return TRUE;
-    }
-    case LVM_GETITEMSTATE: {
-      const int index = static_cast<int>(wparam);
-      if (!Valid(hwnd, *s, index)) return 0;
-      LVITEMW item;
-      item.iItem = index;
-      item.mask = LVIF_STATE;
-      item.stateMask = static_cast<UINT>(lparam);
-      GetItem(hwnd, *s, &item);
-      return static_cast<LRESULT>(item.state);
-    }
-    case LVM_GETSELECTEDCOUNT:
-      return static_cast<LRESULT>(SelectedItems(hwnd, *s).size());
-    case LVM_GETNEXTITEM:
-      return NextItem(hwnd, *s, static_cast<int>(static_cast<std::intptr_t>(wparam)), static_cast<UINT>(lparam));
-    case LVM_GETITEMCOUNT:
-      return Count(hwnd, *s);
-    case LVM_SETITEMCOUNT:
-      SetItemCount(hwnd, *s, static_cast<int>(wparam));
-      return TRUE;
-    case LVM_DELETEITEM:
-      return DeleteItem(hwnd, *s, static_cast<int>(wparam));
-    case LVM_DELETEALLITEMS:
-      DeleteAll(hwnd, *s);
-      return TRUE;
-    case LVM_FINDITEMW:
-      return FindItem(hwnd, *s, static_cast<int>(static_cast<std::intptr_t>(wparam)), reinterpret_cast<const LVFINDINFOW*>(lparam));
-    case LVM_GETITEMRECT:
-      return ItemRect(hwnd, *s, static_cast<int>(wparam), reinterpret_cast<RECT*>(lparam));
-    case LVM_HITTEST:
-    case LVM_SUBITEMHITTEST: {
-      auto* info = reinterpret_cast<LVHITTESTINFO*>(lparam);
-      if (info == nullptr) return -1;
-      HitTest(hwnd, *s, info, msg == LVM_SUBITEMHITTEST);
-      return info->iItem;
-    }
-    case LVM_GETTOPINDEX:
-      return s->top;
-    case LVM_GETCOUNTPERPAGE:
-      return PerPage(hwnd, *s);
-    case LVM_ENSUREVISIBLE: {
-      const int index = static_cast<int>(wparam);
-      if (!Valid(hwnd, *s, index)) return FALSE;
-      EnsureVisible(hwnd, *s, index);
-      return TRUE;
-    }
-    case LVM_UPDATE:
-      if (!Valid(hwnd, *s, static_cast<int>(wparam))) return FALSE;
-      RedrawItem(hwnd, *s, static_cast<int>(wparam));
-      return TRUE;
-    case LVM_REDRAWITEMS: {
-      const int first = std::max(0, static_cast<int>(wparam));
-      const int last = std::min(Count(hwnd, *s) - 1, static_cast<int>(lparam));
-      for (int i = first; i <= last; ++i) RedrawItem(hwnd, *s, i);
-      return TRUE;
-    }
-    default:
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
+  return RunControl<ListViewState, ListViewEvents>(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace gui_internal

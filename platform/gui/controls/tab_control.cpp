@@ -11,11 +11,13 @@
 // draws. The strip takes the focus on a tap only with
 // TCS_FOCUSONBUTTONDOWN, never with TCS_FOCUSNEVER.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gui/controls/commctrl.h"
 #include "platform/gui/controls/common_controls_internal.h"
+#include "platform/gui/controls/control_events.h"
 #include "platform/gui/controls/controls_internal.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
@@ -193,121 +195,136 @@ BOOL GetTab(const TabState& s, int index, TCITEMW* item) {
   return TRUE;
 }
 
+// The tab strip's messages, typed.
+class TabEvents final : public ControlEvents {
+ public:
+  TabEvents(HWND hwnd, TabState& s) : ControlEvents(hwnd), s_(s) {}
+
+ private:
+  void OnPaint() override { Paint(hwnd(), s_); }
+  void OnEraseBackground() override { set_result(1); }
+  void OnSize(SIZE) override { Redraw(hwnd()); }
+  void OnSetFont(HFONT font, bool redraw) override {
+    s_.font = font;
+    if (redraw) Redraw(hwnd());
+  }
+  LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
+  void OnTapDown(POINT p) override {
+    const DWORD st = style();
+    if ((st & TCS_FOCUSONBUTTONDOWN) != 0 && (st & TCS_FOCUSNEVER) == 0 && GetFocus() != hwnd()) SetFocus(hwnd());
+    const int index = TabAt(hwnd(), s_, p);
+    if (index >= 0) SelectWithNotify(hwnd(), s_, index);
+  }
+  void OnTapUp(POINT) override {
+    NMHDR hdr;
+    NotifyParent(hwnd(), NM_CLICK, &hdr);
+  }
+  LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    if (auto r = TabListMessage(msg, wparam, lparam)) return *r;
+    if (auto r = GeometryMessage(msg, wparam, lparam)) return *r;
+    return ControlEvents::OnMessage(msg, wparam, lparam);
+  }
+
+  // The tabs and the selection. Nothing for other messages.
+  std::optional<LRESULT> TabListMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case TCM_INSERTITEMW:
+        return InsertTab(hwnd(), s_, static_cast<int>(wparam), reinterpret_cast<const TCITEMW*>(lparam));
+      case TCM_SETITEMW: {
+        const auto* item = reinterpret_cast<const TCITEMW*>(lparam);
+        const int index = static_cast<int>(wparam);
+        if (item == nullptr || !Valid(s_, index)) return FALSE;
+        Tab& tab = s_.tabs[static_cast<size_t>(index)];
+        if ((item->mask & TCIF_TEXT) != 0) tab.text = item->pszText != nullptr ? item->pszText : u"";
+        if ((item->mask & TCIF_PARAM) != 0) tab.data = item->lParam;
+        if ((item->mask & TCIF_IMAGE) != 0) tab.image = item->iImage;
+        Redraw(hwnd());
+        return TRUE;
+      }
+      case TCM_GETITEMW:
+        return GetTab(s_, static_cast<int>(wparam), reinterpret_cast<TCITEMW*>(lparam));
+      case TCM_GETITEMCOUNT:
+        return Count(s_);
+      case TCM_DELETEITEM: {
+        const int index = static_cast<int>(wparam);
+        if (!Valid(s_, index)) return FALSE;
+        s_.tabs.erase(s_.tabs.begin() + index);
+        if (s_.current == index) s_.current = -1;
+        else if (s_.current > index) --s_.current;
+        Redraw(hwnd());
+        return TRUE;
+      }
+      case TCM_DELETEALLITEMS:
+        s_.tabs.clear();
+        s_.current = -1;
+        Redraw(hwnd());
+        return TRUE;
+      case TCM_GETCURSEL:
+      case TCM_GETCURFOCUS:
+        return s_.current;
+      case TCM_SETCURSEL: {
+        const int index = static_cast<int>(static_cast<std::intptr_t>(wparam));
+        if (!Valid(s_, index)) return -1;
+        const int previous = s_.current;
+        s_.current = index;
+        Redraw(hwnd());
+        return previous;
+      }
+      case TCM_SETCURFOCUS:
+        SelectWithNotify(hwnd(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)));
+        return 0;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // Where the tabs and the display area are. Nothing for other messages.
+  std::optional<LRESULT> GeometryMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case TCM_GETITEMRECT: {
+        auto* out = reinterpret_cast<RECT*>(lparam);
+        if (out == nullptr || !Valid(s_, static_cast<int>(wparam))) return FALSE;
+        *out = TabRect(hwnd(), s_, static_cast<int>(wparam));
+        return TRUE;
+      }
+      case TCM_GETROWCOUNT:
+        return 1;  // tabs never wrap
+      case TCM_HITTEST: {
+        auto* info = reinterpret_cast<TCHITTESTINFO*>(lparam);
+        if (info == nullptr) return -1;
+        const int index = TabAt(hwnd(), s_, info->pt);
+        info->flags = index >= 0 ? TCHT_ONITEM : TCHT_NOWHERE;
+        return index;
+      }
+      case TCM_SETITEMSIZE: {
+        const LRESULT old = MAKELPARAM(s_.fixed_width, TabHeight(s_));
+        s_.fixed_width = LOWORD(static_cast<std::uintptr_t>(lparam));
+        s_.fixed_height = HIWORD(static_cast<std::uintptr_t>(lparam));
+        Redraw(hwnd());
+        return old;
+      }
+      case TCM_ADJUSTRECT: {
+        // wParam FALSE: window rectangle to display area; TRUE: the reverse.
+        auto* r = reinterpret_cast<RECT*>(lparam);
+        if (r == nullptr) return 0;
+        const int h = TabHeight(s_);
+        const bool larger = wparam != 0;
+        if (Bottom(hwnd())) r->bottom += larger ? h : -h;
+        else r->top += larger ? -h : h;
+        return 0;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  TabState& s_;
+};
+
 }  // namespace
 
 LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  LRESULT lifetime_result = 0;
-  if (ControlStateLifetime<TabState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
-  auto* s = ControlState<TabState>(hwnd);
-  if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
-  switch (msg) {
-    case WM_PAINT:
-      Paint(hwnd, *s);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SIZE:
-      Redraw(hwnd);
-      return 0;
-    case WM_SETFONT:
-      s->font = static_cast<HFONT>(wparam);
-      if (lparam != 0) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(s->font);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const DWORD style = StyleOf(hwnd);
-      if ((style & TCS_FOCUSONBUTTONDOWN) != 0 && (style & TCS_FOCUSNEVER) == 0 && GetFocus() != hwnd) SetFocus(hwnd);
-      const int index = TabAt(hwnd, *s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      if (index >= 0) SelectWithNotify(hwnd, *s, index);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      NMHDR hdr;
-      NotifyParent(hwnd, NM_CLICK, &hdr);
-      return 0;
-    }
-    case TCM_INSERTITEMW:
-      return InsertTab(hwnd, *s, static_cast<int>(wparam), reinterpret_cast<const TCITEMW*>(lparam));
-    case TCM_SETITEMW: {
-      const auto* item = reinterpret_cast<const TCITEMW*>(lparam);
-      const int index = static_cast<int>(wparam);
-      if (item == nullptr || !Valid(*s, index)) return FALSE;
-      Tab& tab = s->tabs[static_cast<size_t>(index)];
-      if ((item->mask & TCIF_TEXT) != 0) tab.text = item->pszText != nullptr ? item->pszText : u"";
-      if ((item->mask & TCIF_PARAM) != 0) tab.data = item->lParam;
-      if ((item->mask & TCIF_IMAGE) != 0) tab.image = item->iImage;
-      Redraw(hwnd);
-      return TRUE;
-    }
-    case TCM_GETITEMW:
-      return GetTab(*s, static_cast<int>(wparam), reinterpret_cast<TCITEMW*>(lparam));
-    case TCM_GETITEMCOUNT:
-      return Count(*s);
-    case TCM_DELETEITEM: {
-      const int index = static_cast<int>(wparam);
-      if (!Valid(*s, index)) return FALSE;
-      s->tabs.erase(s->tabs.begin() + index);
-      if (s->current == index) s->current = -1;
-      else if (s->current > index) --s->current;
-      Redraw(hwnd);
-      return TRUE;
-    }
-    case TCM_DELETEALLITEMS:
-      s->tabs.clear();
-      s->current = -1;
-      Redraw(hwnd);
-      return TRUE;
-    case TCM_GETCURSEL:
-    case TCM_GETCURFOCUS:
-      return s->current;
-    case TCM_SETCURSEL: {
-      const int index = static_cast<int>(static_cast<std::intptr_t>(wparam));
-      if (!Valid(*s, index)) return -1;
-      const int previous = s->current;
-      s->current = index;
-      Redraw(hwnd);
-      return previous;
-    }
-    case TCM_SETCURFOCUS:
-      SelectWithNotify(hwnd, *s, static_cast<int>(static_cast<std::intptr_t>(wparam)));
-      return 0;
-    case TCM_GETITEMRECT: {
-      auto* out = reinterpret_cast<RECT*>(lparam);
-      if (out == nullptr || !Valid(*s, static_cast<int>(wparam))) return FALSE;
-      *out = TabRect(hwnd, *s, static_cast<int>(wparam));
-      return TRUE;
-    }
-    case TCM_GETROWCOUNT:
-      return 1;  // tabs never wrap
-    case TCM_HITTEST: {
-      auto* info = reinterpret_cast<TCHITTESTINFO*>(lparam);
-      if (info == nullptr) return -1;
-      const int index = TabAt(hwnd, *s, info->pt);
-      info->flags = index >= 0 ? TCHT_ONITEM : TCHT_NOWHERE;
-      return index;
-    }
-    case TCM_SETITEMSIZE: {
-      const LRESULT old = MAKELPARAM(s->fixed_width, TabHeight(*s));
-      s->fixed_width = LOWORD(static_cast<std::uintptr_t>(lparam));
-      s->fixed_height = HIWORD(static_cast<std::uintptr_t>(lparam));
-      Redraw(hwnd);
-      return old;
-    }
-    case TCM_ADJUSTRECT: {
-      // wParam FALSE: window rectangle to display area; TRUE: the reverse.
-      auto* r = reinterpret_cast<RECT*>(lparam);
-      if (r == nullptr) return 0;
-      const int h = TabHeight(*s);
-      const bool larger = wparam != 0;
-      if (Bottom(hwnd)) r->bottom += larger ? h : -h;
-      else r->top += larger ? -h : h;
-      return 0;
-    }
-    default:
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
+  return RunControl<TabState, TabEvents>(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace gui_internal

@@ -16,11 +16,13 @@
 // answers CDRF_NOTIFYITEMDRAW, each button is announced with
 // CDDS_ITEMPREPAINT and CDRF_SKIPDEFAULT leaves its drawing to the parent.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gui/controls/commctrl.h"
 #include "platform/gui/controls/common_controls_internal.h"
+#include "platform/gui/controls/control_events.h"
 #include "platform/gui/controls/controls_internal.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/display/paint.h"
@@ -298,174 +300,202 @@ void OnButtonUp(HWND hwnd, ToolbarState& s, POINT p) {
                static_cast<LPARAM>(hwnd));
 }
 
+// The toolbar's messages, typed.
+class ToolbarEvents final : public ControlEvents {
+ public:
+  ToolbarEvents(HWND hwnd, ToolbarState& s) : ControlEvents(hwnd), s_(s) {}
+
+ private:
+  void OnPaint() override { Paint(hwnd(), s_); }
+  void OnEraseBackground() override { set_result(1); }
+  void OnSetFont(HFONT font, bool redraw) override {
+    s_.font = font;
+    if (redraw) Redraw(hwnd());
+  }
+  LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
+  void OnTapDown(POINT p) override { OnButtonDown(hwnd(), s_, p); }
+  void OnTapMove(POINT p) override {
+    if (s_.pressed < 0) return;
+    const bool inside = ButtonAt(s_, p) == s_.pressed;
+    if (inside != s_.pressed_inside) {
+      s_.pressed_inside = inside;
+      SetButtonState(hwnd(), s_, s_.pressed, TBSTATE_PRESSED, inside);
+    }
+  }
+  void OnTapUp(POINT p) override { OnButtonUp(hwnd(), s_, p); }
+  void OnCaptureLost(HWND) override {
+    if (s_.pressed >= 0 && Valid(s_, s_.pressed)) SetButtonState(hwnd(), s_, s_.pressed, TBSTATE_PRESSED, false);
+    s_.pressed = -1;
+  }
+  LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    const int id = static_cast<int>(static_cast<std::intptr_t>(wparam));
+    if (auto r = ButtonListMessage(msg, id, wparam, lparam)) return *r;
+    if (auto r = LookMessage(msg, id, wparam, lparam)) return *r;
+    if (auto r = ButtonStateMessage(msg, id, lparam)) return *r;
+    return ControlEvents::OnMessage(msg, wparam, lparam);
+  }
+
+  // Adding, removing and naming buttons. Nothing for other messages.
+  std::optional<LRESULT> ButtonListMessage(UINT msg, int id, WPARAM wparam, LPARAM lparam) {
+    switch (msg) {
+      case TB_BUTTONSTRUCTSIZE:
+        return 0;
+      case TB_ADDBUTTONSW:
+        return InsertButtons(hwnd(), s_, Count(s_), static_cast<int>(wparam), reinterpret_cast<const TBBUTTON*>(lparam));
+      case TB_INSERTBUTTONW:
+        return InsertButtons(hwnd(), s_, id, 1, reinterpret_cast<const TBBUTTON*>(lparam));
+      case TB_DELETEBUTTON:
+        if (!Valid(s_, id)) return FALSE;
+        s_.buttons.erase(s_.buttons.begin() + id);
+        Redraw(hwnd());
+        return TRUE;
+      case TB_BUTTONCOUNT:
+        return Count(s_);
+      case TB_GETBUTTON: {
+        auto* out = reinterpret_cast<TBBUTTON*>(lparam);
+        if (out == nullptr || !Valid(s_, id)) return FALSE;
+        *out = s_.buttons[static_cast<size_t>(id)].info;
+        return TRUE;
+      }
+      case TB_COMMANDTOINDEX:
+        return IndexOfCommand(s_, id);
+      case TB_ADDSTRINGW:
+        if (wparam != 0) return -1;  // strings from resources are not offered
+        return AddStrings(s_, reinterpret_cast<LPCWSTR>(lparam));
+      case TB_GETBUTTONTEXTW: {
+        const int index = IndexOfCommand(s_, id);
+        if (index < 0) return -1;
+        const std::u16string& t = s_.buttons[static_cast<size_t>(index)].text;
+        if (lparam != 0) {
+          auto* out = reinterpret_cast<LPWSTR>(lparam);
+          t.copy(out, t.size());
+          out[t.size()] = 0;
+        }
+        return static_cast<LRESULT>(t.size());
+      }
+      case TB_SETBUTTONINFOW: {
+        const int index = IndexOfCommand(s_, id);
+        const auto* info = reinterpret_cast<const TBBUTTONINFOW*>(lparam);
+        if (index < 0 || info == nullptr) return FALSE;
+        if ((info->dwMask & TBIF_TEXT) != 0) {
+          s_.buttons[static_cast<size_t>(index)].text = info->pszText != nullptr ? info->pszText : u"";
+          Redraw(hwnd());  // an autosized button changes width with its text
+        }
+        return TRUE;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // Sizes, images, the extended style and where the toolbar and its
+  // buttons sit. Nothing for other messages.
+  std::optional<LRESULT> LookMessage(UINT msg, int id, WPARAM, LPARAM lparam) {
+    switch (msg) {
+      case TB_SETBUTTONSIZE: {
+        const int cx = LOWORD(static_cast<std::uintptr_t>(lparam));
+        const int cy = HIWORD(static_cast<std::uintptr_t>(lparam));
+        if (cx > 0) s_.button_cx = cx;
+        if (cy > 0) s_.button_cy = cy;
+        Redraw(hwnd());
+        return TRUE;
+      }
+      case TB_GETBUTTONSIZE:
+        return MAKELPARAM(s_.button_cx, s_.button_cy);
+      case TB_SETBITMAPSIZE:
+        return TRUE;
+      case TB_SETIMAGELIST: {
+        const HIMAGELIST old = s_.images;
+        s_.images = static_cast<HIMAGELIST>(lparam);
+        Redraw(hwnd());
+        return static_cast<LRESULT>(old);
+      }
+      case TB_GETIMAGELIST:
+        return static_cast<LRESULT>(s_.images);
+      case TB_SETEXTENDEDSTYLE: {
+        const DWORD old = s_.ex_style;
+        s_.ex_style = static_cast<DWORD>(lparam);
+        Redraw(hwnd());
+        return static_cast<LRESULT>(old);
+      }
+      case TB_GETEXTENDEDSTYLE:
+        return static_cast<LRESULT>(s_.ex_style);
+      case TB_GETITEMRECT:
+      case TB_GETRECT: {
+        const int index = msg == TB_GETRECT ? IndexOfCommand(s_, id) : id;
+        auto* out = reinterpret_cast<RECT*>(lparam);
+        if (out == nullptr || !Valid(s_, index)) return FALSE;
+        *out = ButtonRect(s_, index);
+        return TRUE;
+      }
+      case TB_AUTOSIZE:
+        AutoSize();
+        return 0;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // The state bits of one button (enabled, checked, pressed, hidden).
+  // Nothing for other messages.
+  std::optional<LRESULT> ButtonStateMessage(UINT msg, int id, LPARAM lparam) {
+    switch (msg) {
+      case TB_ENABLEBUTTON:
+      case TB_CHECKBUTTON:
+      case TB_PRESSBUTTON:
+      case TB_HIDEBUTTON: {
+        const int index = IndexOfCommand(s_, id);
+        if (index < 0) return FALSE;
+        const bool on = LOWORD(static_cast<std::uintptr_t>(lparam)) != 0;
+        const BYTE bit = msg == TB_ENABLEBUTTON  ? TBSTATE_ENABLED
+                         : msg == TB_CHECKBUTTON ? TBSTATE_CHECKED
+                         : msg == TB_PRESSBUTTON ? TBSTATE_PRESSED
+                                                 : TBSTATE_HIDDEN;
+        SetButtonState(hwnd(), s_, index, bit, on);
+        if (bit == TBSTATE_HIDDEN) Redraw(hwnd());
+        return TRUE;
+      }
+      case TB_ISBUTTONENABLED:
+      case TB_ISBUTTONCHECKED:
+      case TB_ISBUTTONPRESSED: {
+        const int index = IndexOfCommand(s_, id);
+        if (index < 0) return FALSE;
+        const BYTE bit = msg == TB_ISBUTTONENABLED ? TBSTATE_ENABLED : msg == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED : TBSTATE_PRESSED;
+        return (s_.buttons[static_cast<size_t>(index)].info.fsState & bit) != 0 ? TRUE : FALSE;
+      }
+      case TB_SETSTATE: {
+        const int index = IndexOfCommand(s_, id);
+        if (index < 0) return FALSE;
+        s_.buttons[static_cast<size_t>(index)].info.fsState = static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lparam)));
+        Redraw(hwnd());
+        return TRUE;
+      }
+      case TB_GETSTATE: {
+        const int index = IndexOfCommand(s_, id);
+        return index < 0 ? -1 : static_cast<LRESULT>(s_.buttons[static_cast<size_t>(index)].info.fsState);
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+
+  // Spans the parent's width at its top or bottom, as high as a button.
+  void AutoSize() {
+    if ((style() & CCS_NORESIZE) != 0) return;
+    RECT parent{0, 0, 0, 0};
+    GetClientRect(GetParent(hwnd()), &parent);
+    const int h = s_.button_cy + 2;
+    const int y = (style() & CCS_BOTTOM) == CCS_BOTTOM ? static_cast<int>(parent.bottom) - h : 0;
+    MoveWindow(hwnd(), 0, y, parent.right, h, TRUE);
+  }
+
+  ToolbarState& s_;
+};
+
 }  // namespace
 
 LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  LRESULT lifetime_result = 0;
-  if (ControlStateLifetime<ToolbarState>(hwnd, msg, wparam, lparam, &lifetime_result)) return lifetime_result;
-  auto* s = ControlState<ToolbarState>(hwnd);
-  if (s == nullptr) return DefWindowProcW(hwnd, msg, wparam, lparam);
-  const int id = static_cast<int>(static_cast<std::intptr_t>(wparam));
-  switch (msg) {
-    case WM_PAINT:
-      Paint(hwnd, *s);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETFONT:
-      s->font = static_cast<HFONT>(wparam);
-      if (lparam != 0) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return static_cast<LRESULT>(s->font);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      OnButtonDown(hwnd, *s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      return 0;
-    case WM_MOUSEMOVE:
-      if (s->pressed >= 0) {
-        const bool inside = ButtonAt(*s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}) == s->pressed;
-        if (inside != s->pressed_inside) {
-          s->pressed_inside = inside;
-          SetButtonState(hwnd, *s, s->pressed, TBSTATE_PRESSED, inside);
-        }
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      OnButtonUp(hwnd, *s, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      return 0;
-    case WM_CAPTURECHANGED:
-      if (s->pressed >= 0 && Valid(*s, s->pressed)) SetButtonState(hwnd, *s, s->pressed, TBSTATE_PRESSED, false);
-      s->pressed = -1;
-      return 0;
-    case TB_BUTTONSTRUCTSIZE:
-      return 0;
-    case TB_ADDBUTTONSW:
-      return InsertButtons(hwnd, *s, Count(*s), static_cast<int>(wparam), reinterpret_cast<const TBBUTTON*>(lparam));
-    case TB_INSERTBUTTONW:
-      return InsertButtons(hwnd, *s, id, 1, reinterpret_cast<const TBBUTTON*>(lparam));
-    case TB_DELETEBUTTON:
-      if (!Valid(*s, id)) return FALSE;
-      s->buttons.erase(s->buttons.begin() + id);
-      Redraw(hwnd);
-      return TRUE;
-    case TB_BUTTONCOUNT:
-      return Count(*s);
-    case TB_GETBUTTON: {
-      auto* out = reinterpret_cast<TBBUTTON*>(lparam);
-      if (out == nullptr || !Valid(*s, id)) return FALSE;
-      *out = s->buttons[static_cast<size_t>(id)].info;
-      return TRUE;
-    }
-    case TB_COMMANDTOINDEX:
-      return IndexOfCommand(*s, id);
-    case TB_ADDSTRINGW:
-      if (wparam != 0) return -1;  // strings from resources are not offered
-      return AddStrings(*s, reinterpret_cast<LPCWSTR>(lparam));
-    case TB_GETBUTTONTEXTW: {
-      const int index = IndexOfCommand(*s, id);
-      if (index < 0) return -1;
-      const std::u16string& t = s->buttons[static_cast<size_t>(index)].text;
-      if (lparam != 0) {
-        auto* out = reinterpret_cast<LPWSTR>(lparam);
-        t.copy(out, t.size());
-        out[t.size()] = 0;
-      }
-      return static_cast<LRESULT>(t.size());
-    }
-    case TB_SETBUTTONINFOW: {
-      const int index = IndexOfCommand(*s, id);
-      const auto* info = reinterpret_cast<const TBBUTTONINFOW*>(lparam);
-      if (index < 0 || info == nullptr) return FALSE;
-      if ((info->dwMask & TBIF_TEXT) != 0) {
-        s->buttons[static_cast<size_t>(index)].text = info->pszText != nullptr ? info->pszText : u"";
-        Redraw(hwnd);  // an autosized button changes width with its text
-      }
-      return TRUE;
-    }
-    case TB_SETBUTTONSIZE: {
-      const int cx = LOWORD(static_cast<std::uintptr_t>(lparam));
-      const int cy = HIWORD(static_cast<std::uintptr_t>(lparam));
-      if (cx > 0) s->button_cx = cx;
-      if (cy > 0) s->button_cy = cy;
-      Redraw(hwnd);
-      return TRUE;
-    }
-    case TB_GETBUTTONSIZE:
-      return MAKELPARAM(s->button_cx, s->button_cy);
-    case TB_SETBITMAPSIZE:
-      return TRUE;
-    case TB_SETIMAGELIST: {
-      const HIMAGELIST old = s->images;
-      s->images = static_cast<HIMAGELIST>(lparam);
-      Redraw(hwnd);
-      return static_cast<LRESULT>(old);
-    }
-    case TB_GETIMAGELIST:
-      return static_cast<LRESULT>(s->images);
-    case TB_SETEXTENDEDSTYLE: {
-      const DWORD old = s->ex_style;
-      s->ex_style = static_cast<DWORD>(lparam);
-      Redraw(hwnd);
-      return static_cast<LRESULT>(old);
-    }
-    case TB_GETEXTENDEDSTYLE:
-      return static_cast<LRESULT>(s->ex_style);
-    case TB_GETITEMRECT:
-    case TB_GETRECT: {
-      const int index = msg == TB_GETRECT ? IndexOfCommand(*s, id) : id;
-      auto* out = reinterpret_cast<RECT*>(lparam);
-      if (out == nullptr || !Valid(*s, index)) return FALSE;
-      *out = ButtonRect(*s, index);
-      return TRUE;
-    }
-    case TB_AUTOSIZE: {
-      const DWORD style = StyleOf(hwnd);
-      if ((style & CCS_NORESIZE) != 0) return 0;
-      RECT parent{0, 0, 0, 0};
-      GetClientRect(GetParent(hwnd), &parent);
-      const int h = s->button_cy + 2;
-      const int y = (style & CCS_BOTTOM) == CCS_BOTTOM ? static_cast<int>(parent.bottom) - h : 0;
-      MoveWindow(hwnd, 0, y, parent.right, h, TRUE);
-      return 0;
-    }
-    case TB_ENABLEBUTTON:
-    case TB_CHECKBUTTON:
-    case TB_PRESSBUTTON:
-    case TB_HIDEBUTTON: {
-      const int index = IndexOfCommand(*s, id);
-      if (index < 0) return FALSE;
-      const bool on = LOWORD(static_cast<std::uintptr_t>(lparam)) != 0;
-      const BYTE bit = msg == TB_ENABLEBUTTON  ? TBSTATE_ENABLED
-                       : msg == TB_CHECKBUTTON ? TBSTATE_CHECKED
-                       : msg == TB_PRESSBUTTON ? TBSTATE_PRESSED
-                                               : TBSTATE_HIDDEN;
-      SetButtonState(hwnd, *s, index, bit, on);
-      if (bit == TBSTATE_HIDDEN) Redraw(hwnd);
-      return TRUE;
-    }
-    case TB_ISBUTTONENABLED:
-    case TB_ISBUTTONCHECKED:
-    case TB_ISBUTTONPRESSED: {
-      const int index = IndexOfCommand(*s, id);
-      if (index < 0) return FALSE;
-      const BYTE bit = msg == TB_ISBUTTONENABLED ? TBSTATE_ENABLED : msg == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED : TBSTATE_PRESSED;
-      return (s->buttons[static_cast<size_t>(index)].info.fsState & bit) != 0 ? TRUE : FALSE;
-    }
-    case TB_SETSTATE: {
-      const int index = IndexOfCommand(*s, id);
-      if (index < 0) return FALSE;
-      s->buttons[static_cast<size_t>(index)].info.fsState = static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lparam)));
-      Redraw(hwnd);
-      return TRUE;
-    }
-    case TB_GETSTATE: {
-      const int index = IndexOfCommand(*s, id);
-      return index < 0 ? -1 : static_cast<LRESULT>(s->buttons[static_cast<size_t>(index)].info.fsState);
-    }
-    default:
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
-  }
+  return RunControl<ToolbarState, ToolbarEvents>(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace gui_internal
