@@ -27,24 +27,24 @@ EditBuffer SingleLine(std::u16string text) {
 
 TEST(EditBufferTest, ReplaceSelectionMovesCaretAfterInsertAndMarksModified) {
   EditBuffer b = SingleLine(u"hello world");
-  EXPECT_FALSE(b.modified());
+  EXPECT_FALSE(b.IsModified());
   b.Select(6, 11);
   const auto r = b.Replace(u"there", false);
   EXPECT_TRUE(r.changed);
   EXPECT_FALSE(r.truncated);
-  EXPECT_EQ(b.text(), u"hello there");
-  EXPECT_EQ(b.anchor(), 11u);
-  EXPECT_EQ(b.caret(), 11u);
-  EXPECT_TRUE(b.modified());
+  EXPECT_EQ(b.Text(), u"hello there");
+  EXPECT_EQ(b.Anchor(), 11u);
+  EXPECT_EQ(b.Caret(), 11u);
+  EXPECT_TRUE(b.IsModified());
 }
 
 TEST(EditBufferTest, SelectionIsKeptWithinTheTextAndOrdered) {
   EditBuffer b = SingleLine(u"abc");
   b.Select(99, 1);
-  EXPECT_EQ(b.anchor(), 3u);
-  EXPECT_EQ(b.caret(), 1u);
-  EXPECT_EQ(b.selection_start(), 1u);
-  EXPECT_EQ(b.selection_end(), 3u);
+  EXPECT_EQ(b.Anchor(), 3u);
+  EXPECT_EQ(b.Caret(), 1u);
+  EXPECT_EQ(b.SelectionStart(), 1u);
+  EXPECT_EQ(b.SelectionEnd(), 3u);
   EXPECT_EQ(b.SelectedText(), u"bc");
 }
 
@@ -66,31 +66,31 @@ TEST(EditBufferTest, LimitCutsTheInsertAndAnEmptyReplaceChangesNothing) {
   };
   for (const Case& c : cases) {
     EditBuffer b = SingleLine(c.text);
-    b.set_limit(c.limit);
+    b.SetLimit(c.limit);
     b.Select(c.sel_from, c.sel_to);
     const auto r = b.Replace(c.insert, false);
     SCOPED_TRACE(std::string(c.want.begin(), c.want.end()));
     EXPECT_EQ(r.changed, c.changed);
     EXPECT_EQ(r.truncated, c.truncated);
-    EXPECT_EQ(b.text(), c.want);
-    EXPECT_EQ(b.modified(), c.changed);
+    EXPECT_EQ(b.Text(), c.want);
+    EXPECT_EQ(b.IsModified(), c.changed);
   }
 }
 
 TEST(EditBufferTest, UndoRestoresTextAndSelectionAndASecondUndoRedoes) {
   EditBuffer b = SingleLine(u"one two");
-  EXPECT_FALSE(b.can_undo());
+  EXPECT_FALSE(b.CanUndo());
   EXPECT_FALSE(b.Undo());
   b.Select(4, 7);
   b.Replace(u"three", false);
-  ASSERT_TRUE(b.can_undo());
+  ASSERT_TRUE(b.CanUndo());
   ASSERT_TRUE(b.Undo());
-  EXPECT_EQ(b.text(), u"one two");
-  EXPECT_EQ(b.anchor(), 4u);
-  EXPECT_EQ(b.caret(), 7u);
-  EXPECT_TRUE(b.modified());
+  EXPECT_EQ(b.Text(), u"one two");
+  EXPECT_EQ(b.Anchor(), 4u);
+  EXPECT_EQ(b.Caret(), 7u);
+  EXPECT_TRUE(b.IsModified());
   ASSERT_TRUE(b.Undo());
-  EXPECT_EQ(b.text(), u"one three");
+  EXPECT_EQ(b.Text(), u"one three");
 }
 
 TEST(EditBufferTest, ARunOfTypingIsOneUndoStepUntilTheCaretMoves) {
@@ -99,42 +99,42 @@ TEST(EditBufferTest, ARunOfTypingIsOneUndoStepUntilTheCaretMoves) {
   b.Replace(u"b", true);
   b.Replace(u"c", true);
   b.Undo();
-  EXPECT_EQ(b.text(), u"");
+  EXPECT_EQ(b.Text(), u"");
 
   EditBuffer moved = SingleLine(u"");
   moved.Replace(u"a", true);
   moved.Select(1, 1);  // ends the run
   moved.Replace(u"b", true);
   moved.Undo();
-  EXPECT_EQ(moved.text(), u"a");
+  EXPECT_EQ(moved.Text(), u"a");
 
   EditBuffer ended = SingleLine(u"");
   ended.Replace(u"a", true);
   ended.EndTyping();
   ended.Replace(u"b", true);
   ended.Undo();
-  EXPECT_EQ(ended.text(), u"a");
+  EXPECT_EQ(ended.Text(), u"a");
 }
 
 TEST(EditBufferTest, SetTextAndEmptyUndoLeaveNothingToUndo) {
   EditBuffer b = SingleLine(u"x");
   b.Replace(u"y", false);
   b.EmptyUndo();
-  EXPECT_FALSE(b.can_undo());
+  EXPECT_FALSE(b.CanUndo());
   b.Replace(u"z", false);
   b.SetText(u"fresh");
-  EXPECT_FALSE(b.can_undo());
-  EXPECT_FALSE(b.modified());
-  EXPECT_EQ(b.caret(), 0u);
-  EXPECT_EQ(b.anchor(), 0u);
+  EXPECT_FALSE(b.CanUndo());
+  EXPECT_FALSE(b.IsModified());
+  EXPECT_EQ(b.Caret(), 0u);
+  EXPECT_EQ(b.Anchor(), 0u);
 }
 
 TEST(EditBufferTest, CapitalisingBufferRaisesOnlyTextPutAtTheStart) {
   EditBuffer b(false, true);
   b.Replace(u"dear", false);
-  EXPECT_EQ(b.text(), u"Dear");
+  EXPECT_EQ(b.Text(), u"Dear");
   b.Replace(u" diary", false);
-  EXPECT_EQ(b.text(), u"Dear diary");
+  EXPECT_EQ(b.Text(), u"Dear diary");
 }
 
 TEST(EditBufferTest, MultiLineStepsAndDeletesOverCrLfAsOneCharacter) {
@@ -147,7 +147,7 @@ TEST(EditBufferTest, MultiLineStepsAndDeletesOverCrLfAsOneCharacter) {
   multi.Select(4, 4);
   ASSERT_TRUE(multi.SelectCharBefore());
   multi.Replace(u"", false);
-  EXPECT_EQ(multi.text(), u"abcd");
+  EXPECT_EQ(multi.Text(), u"abcd");
 
   EditBuffer single = SingleLine(u"ab\r\ncd");
   EXPECT_EQ(single.PositionAfter(2), 3u);
@@ -184,7 +184,7 @@ TEST(EditBufferTest, LinesAreLaidOutAgainOnlyWhenTextWidthOrFontChange) {
     return Monospace(text);
   };
   EXPECT_EQ(b.Lines(40, counting).size(), 2u);
-  EXPECT_EQ(b.lines_width(), 40);
+  EXPECT_EQ(b.LinesWidth(), 40);
   b.Lines(40, counting);
   EXPECT_EQ(measured, 1);
   EXPECT_EQ(b.Lines(100, counting).size(), 1u);

@@ -28,7 +28,7 @@ TEST(RowScrollerTest, ScrollToKeepsTheLastPageFullAndAlignsToColumns) {
   for (const Case& c : cases) {
     RowScroller rows;
     rows.ScrollTo(c.g, c.to);
-    EXPECT_EQ(rows.top(), c.want_top) << "count " << c.g.count << " step " << c.g.step << " to " << c.to;
+    EXPECT_EQ(rows.Top(), c.want_top) << "count " << c.g.count << " step " << c.g.step << " to " << c.to;
   }
 }
 
@@ -38,7 +38,7 @@ TEST(RowScrollerTest, ReportsWhetherTheViewMoved) {
   EXPECT_TRUE(rows.ScrollTo(kRows, 3));
   EXPECT_FALSE(rows.ScrollTo(kRows, 3));
   rows.Reset();
-  EXPECT_EQ(rows.top(), 0);
+  EXPECT_EQ(rows.Top(), 0);
 }
 
 TEST(RowScrollerTest, ScrollBarRequestsMoveByLinePageThumbAndToTheEnds) {
@@ -60,7 +60,7 @@ TEST(RowScrollerTest, ScrollBarRequestsMoveByLinePageThumbAndToTheEnds) {
     RowScroller rows;
     rows.ScrollTo(c.g, c.start);
     rows.Scroll(c.g, c.request, c.thumb);
-    EXPECT_EQ(rows.top(), c.want_top) << "step " << c.g.step << " request " << c.request;
+    EXPECT_EQ(rows.Top(), c.want_top) << "step " << c.g.step << " request " << c.request;
   }
 }
 
@@ -69,15 +69,15 @@ TEST(RowScrollerTest, ScrollIntoViewMovesAsLittleAsNeeded) {
   rows.ScrollTo(kRows, 5);
   EXPECT_FALSE(rows.ScrollIntoView(kRows, 9));  // already shown
   EXPECT_TRUE(rows.ScrollIntoView(kRows, 12));  // becomes the last row shown
-  EXPECT_EQ(rows.top(), 8);
+  EXPECT_EQ(rows.Top(), 8);
   EXPECT_TRUE(rows.ScrollIntoView(kRows, 2));  // becomes the first
-  EXPECT_EQ(rows.top(), 2);
+  EXPECT_EQ(rows.Top(), 2);
 
   RowScroller columns;
   EXPECT_TRUE(columns.ScrollIntoView(kColumns, 17));  // column 4 becomes the last shown
-  EXPECT_EQ(columns.top(), 8);
+  EXPECT_EQ(columns.Top(), 8);
   EXPECT_TRUE(columns.ScrollIntoView(kColumns, 5));
-  EXPECT_EQ(columns.top(), 4);
+  EXPECT_EQ(columns.Top(), 4);
 }
 
 TEST(RowScrollerTest, ScrollInfoCountsLinesNotItems) {

@@ -205,22 +205,22 @@ class ButtonEvents final : public ControlEvents {
   ButtonEvents(HWND hwnd, ButtonState& s) : ControlEvents(hwnd), s_(s) {}
 
  private:
-  DWORD type() const { return style() & BS_TYPEMASK; }
-  bool notifies() const { return (style() & BS_NOTIFY) != 0; }
+  DWORD type() const { return Style() & BS_TYPEMASK; }
+  bool notifies() const { return (Style() & BS_NOTIFY) != 0; }
 
-  void OnPaint() override { Paint(hwnd(), s_); }
-  void OnEraseBackground() override { set_result(1); }
+  void OnPaint() override { Paint(Handle(), s_); }
+  void OnEraseBackground() override { SetResult(1); }
   LRESULT OnSetText(const char16_t*) override {
     const LRESULT stored = Default();
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    InvalidateRect(Handle(), nullptr, TRUE);
     return stored;
   }
   void OnSetFont(HFONT font, bool redraw) override {
     s_.font = font;
-    if (redraw) InvalidateRect(hwnd(), nullptr, TRUE);
+    if (redraw) InvalidateRect(Handle(), nullptr, TRUE);
   }
   LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
-  void OnEnable(bool) override { InvalidateRect(hwnd(), nullptr, TRUE); }
+  void OnEnable(bool) override { InvalidateRect(Handle(), nullptr, TRUE); }
   LRESULT OnDialogCode(const MSG*) override {
     const DWORD t = type();
     if (t == BS_GROUPBOX) return DLGC_STATIC;
@@ -231,42 +231,42 @@ class ButtonEvents final : public ControlEvents {
   }
   void OnFocusIn() override {
     s_.focused = true;
-    InvalidateRect(hwnd(), nullptr, TRUE);
-    if (notifies()) NotifyCommand(hwnd(), BN_SETFOCUS);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    if (notifies()) NotifyCommand(Handle(), BN_SETFOCUS);
   }
   void OnFocusOut() override {
     s_.focused = false;
-    InvalidateRect(hwnd(), nullptr, TRUE);
-    if (notifies()) NotifyCommand(hwnd(), BN_KILLFOCUS);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    if (notifies()) NotifyCommand(Handle(), BN_KILLFOCUS);
   }
   void OnChar(char16_t c) override {
-    if (c == u' ' && type() != BS_GROUPBOX) Click(hwnd(), s_);
+    if (c == u' ' && type() != BS_GROUPBOX) Click(Handle(), s_);
   }
   void OnTapDown(POINT) override {
     if (type() == BS_GROUPBOX) return;
-    SetFocus(hwnd());
+    SetFocus(Handle());
     s_.tracking = true;
-    SetPushed(hwnd(), s_, true);
-    SetCapture(hwnd());
+    SetPushed(Handle(), s_, true);
+    SetCapture(Handle());
   }
   void OnTapMove(POINT p) override {
     if (!s_.tracking) return;
     RECT r;
-    GetClientRect(hwnd(), &r);
-    SetPushed(hwnd(), s_, PtInRect(&r, p) != 0);
+    GetClientRect(Handle(), &r);
+    SetPushed(Handle(), s_, PtInRect(&r, p) != 0);
   }
   void OnTapUp(POINT) override {
     if (!s_.tracking) return;
     s_.tracking = false;
     const bool inside = s_.pushed;
-    SetPushed(hwnd(), s_, false);
+    SetPushed(Handle(), s_, false);
     ReleaseCapture();
-    if (inside) Click(hwnd(), s_);
+    if (inside) Click(Handle(), s_);
   }
   void OnCaptureLost(HWND new_capture) override {
-    if (s_.tracking && new_capture != hwnd()) {
+    if (s_.tracking && new_capture != Handle()) {
       s_.tracking = false;
-      SetPushed(hwnd(), s_, false);
+      SetPushed(Handle(), s_, false);
     }
   }
   LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
@@ -274,16 +274,16 @@ class ButtonEvents final : public ControlEvents {
       case BM_GETCHECK: return IsCheckType(type()) || IsRadioType(type()) ? static_cast<LRESULT>(s_.check) : 0;
       case BM_SETCHECK: SetCheck(wparam); return 0;
       case BM_GETSTATE: return static_cast<LRESULT>(s_.check) | (s_.pushed ? BST_PUSHED : 0) | (s_.focused ? BST_FOCUS : 0);
-      case BM_SETSTATE: SetPushed(hwnd(), s_, wparam != 0); return 0;
+      case BM_SETSTATE: SetPushed(Handle(), s_, wparam != 0); return 0;
       case BM_SETSTYLE: {
-        LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+        LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
         style = (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | static_cast<LONG_PTR>(wparam & BS_TYPEMASK);
-        SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
-        if (lparam != 0) InvalidateRect(hwnd(), nullptr, TRUE);
+        SetWindowLongPtrW(Handle(), GWL_STYLE, style);
+        if (lparam != 0) InvalidateRect(Handle(), nullptr, TRUE);
         return 0;
       }
       case BM_CLICK:
-        if (IsWindowEnabled(hwnd())) Click(hwnd(), s_);
+        if (IsWindowEnabled(Handle())) Click(Handle(), s_);
         return 0;
       default: return ControlEvents::OnMessage(msg, wparam, lparam);
     }
@@ -296,13 +296,13 @@ class ButtonEvents final : public ControlEvents {
     if (value > BST_INDETERMINATE) value = BST_CHECKED;
     if (s_.check != value) {
       s_.check = value;
-      InvalidateRect(hwnd(), nullptr, TRUE);
+      InvalidateRect(Handle(), nullptr, TRUE);
     }
     // A checked radio button is the one the Tab key lands on.
     if (t == BS_AUTORADIOBUTTON) {
-      LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+      LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
       const LONG_PTR wanted = value == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
-      if (wanted != style) SetWindowLongPtrW(hwnd(), GWL_STYLE, wanted);
+      if (wanted != style) SetWindowLongPtrW(Handle(), GWL_STYLE, wanted);
     }
   }
 

@@ -212,7 +212,7 @@ class ComboEvents final : public ControlEvents {
   ComboEvents(HWND hwnd, ComboState& s) : ControlEvents(hwnd), s_(s) {}
 
  private:
-  void OnCreate(const CREATESTRUCTW& cs) override { set_result(Create(cs)); }
+  void OnCreate(const CREATESTRUCTW& cs) override { SetResult(Create(cs)); }
   void OnDestroy() override {
     if (s_.popup == 0) return;
     ClearOutsideTapPopup(s_.popup);
@@ -220,9 +220,9 @@ class ComboEvents final : public ControlEvents {
     s_.popup = 0;
     s_.list = 0;
   }
-  void OnSize(SIZE) override { Layout(hwnd(), s_); }
-  void OnPaint() override { Paint(hwnd(), s_); }
-  void OnEraseBackground() override { set_result(1); }
+  void OnSize(SIZE) override { Layout(Handle(), s_); }
+  void OnPaint() override { Paint(Handle(), s_); }
+  void OnEraseBackground() override { SetResult(1); }
   void OnSetFont(HFONT font, bool redraw) override {
     s_.font = font;
     const auto wparam = static_cast<WPARAM>(font);
@@ -231,14 +231,14 @@ class ComboEvents final : public ControlEvents {
     if (s_.edit != 0) SendMessageW(s_.edit, WM_SETFONT, wparam, lparam);
     s_.field_height = FieldHeightFor(s_.font);
     RECT r;
-    GetClientRect(hwnd(), &r);
-    SetWindowPos(hwnd(), 0, 0, 0, r.right, s_.field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(Handle(), &r);
+    SetWindowPos(Handle(), 0, 0, 0, r.right, s_.field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
   void OnEnable(bool enabled) override {
     if (s_.edit != 0) EnableWindow(s_.edit, enabled);
-    if (!enabled) CloseUp(hwnd(), s_, false);
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    if (!enabled) CloseUp(Handle(), s_, false);
+    InvalidateRect(Handle(), nullptr, TRUE);
   }
   LRESULT OnDialogCode(const MSG*) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void OnFocusIn() override {
@@ -247,18 +247,18 @@ class ComboEvents final : public ControlEvents {
       return;
     }
     s_.focused = true;
-    InvalidateRect(hwnd(), nullptr, TRUE);
-    NotifyCommand(hwnd(), CBN_SETFOCUS);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    NotifyCommand(Handle(), CBN_SETFOCUS);
   }
   void OnFocusOut() override {
     if (s_.edit != 0) return;
     s_.focused = false;
-    InvalidateRect(hwnd(), nullptr, TRUE);
-    NotifyCommand(hwnd(), CBN_KILLFOCUS);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    NotifyCommand(Handle(), CBN_KILLFOCUS);
   }
-  void OnOutsideTap() override { CloseUp(hwnd(), s_, false); }
+  void OnOutsideTap() override { CloseUp(Handle(), s_, false); }
   void OnTapDown(POINT p) override {
-    const HWND self = hwnd();
+    const HWND self = Handle();
     const RECT button = ButtonRect(self);
     if (s_.edit == 0 && GetFocus() != self) SetFocus(self);
     if (!IsWindow(self)) return;
@@ -270,7 +270,7 @@ class ComboEvents final : public ControlEvents {
     if (s_.edit != 0 && GetFocus() != s_.edit) SetFocus(s_.edit);
     if (IsWindow(self)) Drop(self, s_);
   }
-  void OnKeyDown(UINT vk) override { OnKey(hwnd(), s_, vk); }
+  void OnKeyDown(UINT vk) override { OnKey(Handle(), s_, vk); }
   void OnChar(char16_t c) override {
     if (s_.edit != 0 || c < 0x20) return;
     // Type-ahead in the list field.
@@ -279,8 +279,8 @@ class ComboEvents final : public ControlEvents {
     const LRESULT found = SendMessageW(s_.list, LB_FINDSTRING, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text));
     if (found != LB_ERR && found != current) {
       SendMessageW(s_.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-      ShowCurrent(hwnd(), s_);
-      NotifyCommand(hwnd(), CBN_SELCHANGE);
+      ShowCurrent(Handle(), s_);
+      NotifyCommand(Handle(), CBN_SELCHANGE);
     }
   }
   // The edit field's notifications, passed on as the combo box's own.
@@ -288,18 +288,18 @@ class ComboEvents final : public ControlEvents {
     if (id != kEditId || s_.edit == 0) return;
     switch (code) {
       case EN_UPDATE:
-        if (!s_.setting_text) NotifyCommand(hwnd(), CBN_EDITUPDATE);
+        if (!s_.setting_text) NotifyCommand(Handle(), CBN_EDITUPDATE);
         break;
       case EN_CHANGE:
-        if (!s_.setting_text) NotifyCommand(hwnd(), CBN_EDITCHANGE);
+        if (!s_.setting_text) NotifyCommand(Handle(), CBN_EDITCHANGE);
         break;
       case EN_SETFOCUS:
         s_.focused = true;
-        NotifyCommand(hwnd(), CBN_SETFOCUS);
+        NotifyCommand(Handle(), CBN_SETFOCUS);
         break;
       case EN_KILLFOCUS:
         s_.focused = false;
-        NotifyCommand(hwnd(), CBN_KILLFOCUS);
+        NotifyCommand(Handle(), CBN_KILLFOCUS);
         break;
       default:
         break;
@@ -311,7 +311,7 @@ class ComboEvents final : public ControlEvents {
     if (s_.edit == 0) {
       if (found == LB_ERR) return CB_ERR;
       SendMessageW(s_.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-      InvalidateRect(hwnd(), nullptr, TRUE);
+      InvalidateRect(Handle(), nullptr, TRUE);
       return TRUE;
     }
     SendMessageW(s_.list, LB_SETCURSEL, found == LB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(found), 0);
@@ -360,16 +360,16 @@ class ComboEvents final : public ControlEvents {
       case CB_RESETCONTENT:
         ToList(s_, LB_RESETCONTENT, 0, 0);
         SetEditText(s_, u"");
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        InvalidateRect(Handle(), nullptr, TRUE);
         return CB_OKAY;
       case CB_SETCURSEL: {
         const LRESULT r = ToList(s_, LB_SETCURSEL, wparam, 0);
-        ShowCurrent(hwnd(), s_);
+        ShowCurrent(Handle(), s_);
         return r;
       }
       case CB_SELECTSTRING: {
         const LRESULT r = ToList(s_, LB_SELECTSTRING, wparam, lparam);
-        if (r != LB_ERR) ShowCurrent(hwnd(), s_);
+        if (r != LB_ERR) ShowCurrent(Handle(), s_);
         return r;
       }
       default:
@@ -393,15 +393,15 @@ class ComboEvents final : public ControlEvents {
         SendMessageW(s_.edit, EM_LIMITTEXT, wparam, 0);
         return TRUE;
       case CB_SHOWDROPDOWN:
-        if (wparam != 0) Drop(hwnd(), s_);
-        else CloseUp(hwnd(), s_, false);
+        if (wparam != 0) Drop(Handle(), s_);
+        else CloseUp(Handle(), s_, false);
         return TRUE;
       case CB_GETDROPPEDSTATE:
         return s_.dropped ? TRUE : FALSE;
       case CB_GETDROPPEDCONTROLRECT: {
         if (lparam == 0) return CB_ERR;
         RECT r;
-        GetWindowRect(hwnd(), &r);
+        GetWindowRect(Handle(), &r);
         r.bottom += s_.drop_height;
         *reinterpret_cast<RECT*>(lparam) = r;
         return TRUE;
@@ -414,7 +414,7 @@ class ComboEvents final : public ControlEvents {
   // Makes the drop-down popup with its list, and the edit field unless
   // the combo box is a drop-down list. -1 when the popup cannot be made.
   LRESULT Create(const CREATESTRUCTW& cs) {
-    const HWND self = hwnd();
+    const HWND self = Handle();
     const DWORD style = static_cast<DWORD>(cs.style);
     // Scroll bars belong to the list, not the field.
     if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0)

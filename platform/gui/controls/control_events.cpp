@@ -68,7 +68,7 @@ LRESULT ControlEvents::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam) {
   return result_;
 }
 
-DWORD ControlEvents::style() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
+DWORD ControlEvents::Style() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
 
 LRESULT ControlEvents::Default() const { return DefWindowProcW(hwnd_, msg_, wparam_, lparam_); }
 

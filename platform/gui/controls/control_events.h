@@ -27,8 +27,8 @@ class ControlEvents {
   LRESULT Dispatch(UINT msg, WPARAM wparam, LPARAM lparam);
 
  protected:
-  HWND hwnd() const { return hwnd_; }
-  DWORD style() const;
+  HWND Handle() const { return hwnd_; }
+  DWORD Style() const;
   // What DefWindowProcW answers to the message being handled.
   LRESULT Default() const;
   // Gives the message being handled to DefWindowProcW; its answer becomes
@@ -36,7 +36,7 @@ class ControlEvents {
   void PassOn() { result_ = Default(); }
   // The message's result when the handler does not return one (0 unless
   // set, or PassOn was called).
-  void set_result(LRESULT result) { result_ = result; }
+  void SetResult(LRESULT result) { result_ = result; }
 
   // Life.
   virtual void OnCreate(const CREATESTRUCTW& create);

@@ -486,7 +486,7 @@ class PickerEvents final : public ControlEvents {
   PickerEvents(HWND hwnd, PickerState& s) : ControlEvents(hwnd), s_(s) {}
 
  private:
-  void OnCreate(const CREATESTRUCTW&) override { Reformat(hwnd(), s_); }
+  void OnCreate(const CREATESTRUCTW&) override { Reformat(Handle(), s_); }
   void OnDestroy() override {
     if (s_.calendar == 0) return;
     if (s_.dropped) ClearOutsideTapPopup(s_.calendar);
@@ -494,48 +494,48 @@ class PickerEvents final : public ControlEvents {
     s_.calendar = 0;
     s_.dropped = false;
   }
-  void OnPaint() override { Paint(hwnd(), s_); }
-  void OnEraseBackground() override { set_result(1); }
+  void OnPaint() override { Paint(Handle(), s_); }
+  void OnEraseBackground() override { SetResult(1); }
   void OnSetFont(HFONT font, bool redraw) override {
     s_.font = font;
-    if (redraw) InvalidateRect(hwnd(), nullptr, TRUE);
+    if (redraw) InvalidateRect(Handle(), nullptr, TRUE);
   }
   LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
   LRESULT OnDialogCode(const MSG*) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void OnFocusIn() override {
-    EnsureSelection(hwnd(), s_);
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    EnsureSelection(Handle(), s_);
+    InvalidateRect(Handle(), nullptr, TRUE);
   }
   void OnFocusOut() override {
     s_.typed_count = 0;
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    InvalidateRect(Handle(), nullptr, TRUE);
   }
-  void OnEnable(bool) override { InvalidateRect(hwnd(), nullptr, TRUE); }
+  void OnEnable(bool) override { InvalidateRect(Handle(), nullptr, TRUE); }
   void OnTapDown(POINT p) override {
-    if (GetFocus() != hwnd()) SetFocus(hwnd());
-    OnTap(hwnd(), s_, p);
+    if (GetFocus() != Handle()) SetFocus(Handle());
+    OnTap(Handle(), s_, p);
   }
   void OnKeyDown(UINT vk) override {
     switch (vk) {
-      case VK_UP: Step(hwnd(), s_, 1); break;
-      case VK_DOWN: Step(hwnd(), s_, -1); break;
-      case VK_LEFT: SelectSegment(hwnd(), s_, NextEditable(s_, std::max(0, s_.selected), -1)); break;
-      case VK_RIGHT: SelectSegment(hwnd(), s_, NextEditable(s_, s_.selected, 1)); break;
+      case VK_UP: Step(Handle(), s_, 1); break;
+      case VK_DOWN: Step(Handle(), s_, -1); break;
+      case VK_LEFT: SelectSegment(Handle(), s_, NextEditable(s_, std::max(0, s_.selected), -1)); break;
+      case VK_RIGHT: SelectSegment(Handle(), s_, NextEditable(s_, s_.selected, 1)); break;
       default: break;
     }
   }
   void OnChar(char16_t c) override {
     if (c >= u'0' && c <= u'9') {
-      TypeDigit(hwnd(), s_, c - u'0');
+      TypeDigit(Handle(), s_, c - u'0');
     } else if (SelectedField(s_) == Field::kAmPm && (c == u'a' || c == u'A' || c == u'p' || c == u'P')) {
-      UserChange(hwnd(), s_, WithField(s_, Field::kAmPm, c == u'p' || c == u'P' ? 1 : 0));
+      UserChange(Handle(), s_, WithField(s_, Field::kAmPm, c == u'p' || c == u'P' ? 1 : 0));
     }
   }
   void OnNotify(const NMHDR* hdr) override {
     if (hdr != nullptr && hdr->hwndFrom == s_.calendar && s_.calendar != 0 && hdr->code == MCN_SELECT)
-      DayPicked(hwnd(), s_, reinterpret_cast<const NMSELCHANGE*>(hdr)->stSelStart);
+      DayPicked(Handle(), s_, reinterpret_cast<const NMSELCHANGE*>(hdr)->stSelStart);
   }
-  void OnOutsideTap() override { CloseCalendar(hwnd(), s_); }
+  void OnOutsideTap() override { CloseCalendar(Handle(), s_); }
   LRESULT OnGetText(size_t room, char16_t* buffer) override {
     if (buffer == nullptr || room == 0) return 0;
     const std::u16string text = ShownText(s_);
@@ -556,8 +556,8 @@ class PickerEvents final : public ControlEvents {
         return SetTime(static_cast<LRESULT>(wparam) == GDT_NONE, reinterpret_cast<const SYSTEMTIME*>(lparam));
       case DTM_SETFORMATW:
         s_.picture = lparam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : std::u16string();
-        Reformat(hwnd(), s_);
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        Reformat(Handle(), s_);
+        InvalidateRect(Handle(), nullptr, TRUE);
         return TRUE;
       case DTM_GETMONTHCAL:
         return s_.dropped ? static_cast<LRESULT>(s_.calendar) : 0;
@@ -579,7 +579,7 @@ class PickerEvents final : public ControlEvents {
       s_.valid = true;
     }
     s_.typed_count = 0;
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    InvalidateRect(Handle(), nullptr, TRUE);
     return TRUE;
   }
 

@@ -28,8 +28,8 @@ void EditBuffer::Select(size_t anchor, size_t caret) {
 
 EditBuffer::ReplaceResult EditBuffer::Replace(std::u16string insert, bool typing) {
   ReplaceResult result;
-  const size_t start = selection_start();
-  const size_t end = selection_end();
+  const size_t start = SelectionStart();
+  const size_t end = SelectionEnd();
   const size_t kept = text_.size() - (end - start);
   if (kept + insert.size() > limit_) {
     insert.resize(limit_ > kept ? limit_ - kept : 0);
@@ -48,14 +48,14 @@ EditBuffer::ReplaceResult EditBuffer::Replace(std::u16string insert, bool typing
 }
 
 bool EditBuffer::SelectCharBefore() {
-  if (has_selection()) return true;
+  if (HasSelection()) return true;
   if (caret_ == 0) return false;
   anchor_ = PositionBefore(caret_);
   return true;
 }
 
 bool EditBuffer::SelectCharAfter() {
-  if (has_selection()) return true;
+  if (HasSelection()) return true;
   if (caret_ >= text_.size()) return false;
   anchor_ = PositionAfter(caret_);
   return true;

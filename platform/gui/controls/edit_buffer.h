@@ -24,19 +24,19 @@ class EditBuffer {
 
   EditBuffer(bool multiline, bool capitalize_first) : multiline_(multiline), capitalize_first_(capitalize_first) {}
 
-  const std::u16string& text() const { return text_; }
-  size_t size() const { return text_.size(); }
-  size_t anchor() const { return anchor_; }
-  size_t caret() const { return caret_; }
-  size_t selection_start() const { return std::min(anchor_, caret_); }
-  size_t selection_end() const { return std::max(anchor_, caret_); }
-  bool has_selection() const { return anchor_ != caret_; }
-  std::u16string SelectedText() const { return text_.substr(selection_start(), selection_end() - selection_start()); }
+  const std::u16string& Text() const { return text_; }
+  size_t Size() const { return text_.size(); }
+  size_t Anchor() const { return anchor_; }
+  size_t Caret() const { return caret_; }
+  size_t SelectionStart() const { return std::min(anchor_, caret_); }
+  size_t SelectionEnd() const { return std::max(anchor_, caret_); }
+  bool HasSelection() const { return anchor_ != caret_; }
+  std::u16string SelectedText() const { return text_.substr(SelectionStart(), SelectionEnd() - SelectionStart()); }
 
-  bool modified() const { return modified_; }
-  void set_modified(bool modified) { modified_ = modified; }
-  size_t limit() const { return limit_; }
-  void set_limit(size_t limit) { limit_ = limit; }
+  bool IsModified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+  size_t Limit() const { return limit_; }
+  void SetLimit(size_t limit) { limit_ = limit; }
 
   // A new text: the selection at its start, not modified, nothing to undo.
   void SetText(std::u16string text);
@@ -69,7 +69,7 @@ class EditBuffer {
 
   // Undo swaps the text and selection with those before the last change,
   // so a second undo redoes it.
-  bool can_undo() const { return can_undo_; }
+  bool CanUndo() const { return can_undo_; }
   // False (and nothing happens) when there is nothing to undo.
   bool Undo();
   void EmptyUndo();
@@ -81,7 +81,7 @@ class EditBuffer {
   // changed). The reference stays valid until the next call.
   const std::vector<EditLine>& Lines(int width, const MeasureExtents& measure);
   // The width the lines were last laid out for (-1: never).
-  int lines_width() const { return lines_width_; }
+  int LinesWidth() const { return lines_width_; }
   void InvalidateLines() { lines_dirty_ = true; }
 
  private:

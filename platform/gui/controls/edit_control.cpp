@@ -49,11 +49,11 @@ struct EditState {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
-size_t SelStart(const EditState& s) { return s.buffer.selection_start(); }
-size_t SelEnd(const EditState& s) { return s.buffer.selection_end(); }
+size_t SelStart(const EditState& s) { return s.buffer.SelectionStart(); }
+size_t SelEnd(const EditState& s) { return s.buffer.SelectionEnd(); }
 
 std::u16string Shown(const EditState& s) {
-  return s.password != 0 ? std::u16string(s.buffer.size(), s.password) : s.buffer.text();
+  return s.password != 0 ? std::u16string(s.buffer.Size(), s.password) : s.buffer.Text();
 }
 
 // Pixel offsets of every caret position in `text` drawn from 0
@@ -152,15 +152,15 @@ void ScrollCaretLineIntoView(HWND hwnd, EditState& s) {
   // A second pass when the scroll bar came or went, as the lines then wrap
   // at the new width.
   for (int pass = 0; pass < 2; ++pass) {
-    const size_t line = LineOfChar(Lines(hwnd, s), s.buffer.caret());
-    const int width = s.buffer.lines_width();
+    const size_t line = LineOfChar(Lines(hwnd, s), s.buffer.Caret());
+    const int width = s.buffer.LinesWidth();
     const size_t page = PageLines(hwnd, s);
     size_t top = s.top_line;
     if (line < top) top = line;
     if (line >= top + page) top = line - page + 1;
     SetTopLine(hwnd, s, static_cast<std::ptrdiff_t>(top));
     Lines(hwnd, s);  // laid out again if the width changed meanwhile
-    if (s.buffer.lines_width() == width) return;
+    if (s.buffer.LinesWidth() == width) return;
   }
 }
 
@@ -169,7 +169,7 @@ void ScrollCaretLineIntoView(HWND hwnd, EditState& s) {
 size_t LineCaretEnd(const EditLine& line) { return line.wrapped && line.length > 0 ? line.end() - 1 : line.end(); }
 
 std::vector<int> LineOffsets(const EditState& s, const EditLine& line) {
-  return OffsetsOf(s.font, std::u16string_view(s.buffer.text()).substr(line.start, line.length));
+  return OffsetsOf(s.font, std::u16string_view(s.buffer.Text()).substr(line.start, line.length));
 }
 
 // The caret position on `line` nearest to x (pixels from the line's start).
@@ -203,11 +203,11 @@ size_t HitTestMultiline(HWND hwnd, EditState& s, int x, int y) {
 // x; the caret itself when there is no such line.
 size_t CaretOnOtherLine(HWND hwnd, EditState& s, std::ptrdiff_t delta) {
   const std::vector<EditLine> lines = Lines(hwnd, s);
-  const size_t current = LineOfChar(lines, s.buffer.caret());
+  const size_t current = LineOfChar(lines, s.buffer.Caret());
   const auto target = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(current) + delta, 0,
                                                  static_cast<std::ptrdiff_t>(lines.size()) - 1);
-  if (static_cast<size_t>(target) == current) return s.buffer.caret();
-  return IndexAtX(s, lines[static_cast<size_t>(target)], XOfIndex(s, lines[current], s.buffer.caret()));
+  if (static_cast<size_t>(target) == current) return s.buffer.Caret();
+  return IndexAtX(s, lines[static_cast<size_t>(target)], XOfIndex(s, lines[current], s.buffer.Caret()));
 }
 
 // ---- caret into view ------------------------------------------------------------------------
@@ -221,7 +221,7 @@ void ScrollCaretIntoView(HWND hwnd, EditState& s) {
   GetClientRect(hwnd, &r);
   const int room = std::max(1, static_cast<int>(r.right) - 2 * kMargin - 1);
   const auto offsets = Offsets(s);
-  const int x = offsets[s.buffer.caret()];
+  const int x = offsets[s.buffer.Caret()];
   if (x - s.scroll > room) s.scroll = x - room;
   if (x < s.scroll) s.scroll = x;
   // Do not leave empty room on the right when text was removed.
@@ -254,7 +254,7 @@ void PaintLines(HWND hwnd, EditState& s, HDC dc, const RECT& r, DWORD style) {
   auto top_of = [&](size_t k) { return kMargin + static_cast<int>(k - s.top_line) * height; };
   SetBkMode(dc, TRANSPARENT);
   for (size_t k = s.top_line; k < last; ++k)
-    ExtTextOutW(dc, kMargin, top_of(k), ETO_CLIPPED, &clip, s.buffer.text().c_str() + lines[k].start,
+    ExtTextOutW(dc, kMargin, top_of(k), ETO_CLIPPED, &clip, s.buffer.Text().c_str() + lines[k].start,
                 static_cast<UINT>(lines[k].length), nullptr);
   const bool show_selection = s.focused || (style & ES_NOHIDESEL) != 0;
   if (show_selection && SelStart(s) != SelEnd(s)) {
@@ -269,13 +269,13 @@ void PaintLines(HWND hwnd, EditState& s, HDC dc, const RECT& r, DWORD style) {
       const int y = top_of(k);
       RECT sel{kMargin + offsets[from - lines[k].start], y, kMargin + offsets[to - lines[k].start], y + height};
       IntersectRect(&sel, &sel, &clip);
-      ExtTextOutW(dc, sel.left, y, ETO_CLIPPED | ETO_OPAQUE, &sel, s.buffer.text().c_str() + from, static_cast<UINT>(to - from),
+      ExtTextOutW(dc, sel.left, y, ETO_CLIPPED | ETO_OPAQUE, &sel, s.buffer.Text().c_str() + from, static_cast<UINT>(to - from),
                   nullptr);
     }
   }
-  const size_t caret_line = LineOfChar(lines, s.buffer.caret());
+  const size_t caret_line = LineOfChar(lines, s.buffer.Caret());
   if (s.focused && caret_line >= s.top_line && caret_line < last) {
-    const int x = kMargin + XOfIndex(s, lines[caret_line], s.buffer.caret());
+    const int x = kMargin + XOfIndex(s, lines[caret_line], s.buffer.Caret());
     if (x >= 1 && x < r.right - 1) {
       RECT caret{x, top_of(caret_line), x + 1, top_of(caret_line) + height};
       FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
@@ -320,7 +320,7 @@ void Paint(HWND hwnd, EditState& s) {
                 static_cast<UINT>(SelEnd(s) - SelStart(s)), nullptr);
   }
   if (s.focused) {
-    const int x = origin + offsets[s.buffer.caret()];
+    const int x = origin + offsets[s.buffer.Caret()];
     if (x >= 1 && x < r.right - 1) {
       RECT caret{x, top, x + 1, top + tm.tmHeight};
       FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
@@ -369,7 +369,7 @@ void TypeChar(HWND hwnd, EditState& s, WCHAR c) {
   const bool readonly = (StyleOf(hwnd) & ES_READONLY) != 0;
   switch (c) {
     case 0x01:  // ^A
-      Select(hwnd, s, 0, s.buffer.size());
+      Select(hwnd, s, 0, s.buffer.Size());
       return;
     case 0x03:  // ^C
       SendMessageW(hwnd, WM_COPY, 0, 0);
@@ -408,12 +408,12 @@ bool MultilineCaretKey(HWND hwnd, EditState& s, UINT vk, size_t* caret) {
     case VK_NEXT: *caret = CaretOnOtherLine(hwnd, s, page); return true;
     case VK_HOME: {
       const auto& lines = Lines(hwnd, s);
-      *caret = lines[LineOfChar(lines, s.buffer.caret())].start;
+      *caret = lines[LineOfChar(lines, s.buffer.Caret())].start;
       return true;
     }
     case VK_END: {
       const auto& lines = Lines(hwnd, s);
-      *caret = LineCaretEnd(lines[LineOfChar(lines, s.buffer.caret())]);
+      *caret = LineCaretEnd(lines[LineOfChar(lines, s.buffer.Caret())]);
       return true;
     }
     default:
@@ -424,23 +424,23 @@ bool MultilineCaretKey(HWND hwnd, EditState& s, UINT vk, size_t* caret) {
 void OnKey(HWND hwnd, EditState& s, UINT vk) {
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   const EditBuffer& b = s.buffer;
-  size_t caret = b.caret();
+  size_t caret = b.Caret();
   if (s.multiline && MultilineCaretKey(hwnd, s, vk, &caret)) {
-    Select(hwnd, s, shift ? b.anchor() : caret, caret);
+    Select(hwnd, s, shift ? b.Anchor() : caret, caret);
     return;
   }
   switch (vk) {
-    case VK_LEFT: caret = !shift && b.has_selection() ? b.selection_start() : b.PositionBefore(caret); break;
-    case VK_RIGHT: caret = !shift && b.has_selection() ? b.selection_end() : b.PositionAfter(caret); break;
+    case VK_LEFT: caret = !shift && b.HasSelection() ? b.SelectionStart() : b.PositionBefore(caret); break;
+    case VK_RIGHT: caret = !shift && b.HasSelection() ? b.SelectionEnd() : b.PositionAfter(caret); break;
     case VK_HOME: caret = 0; break;
-    case VK_END: caret = b.size(); break;
+    case VK_END: caret = b.Size(); break;
     case VK_DELETE:
       if ((StyleOf(hwnd) & ES_READONLY) == 0 && s.buffer.SelectCharAfter()) Replace(hwnd, s, u"", false);
       return;
     default:
       return;
   }
-  Select(hwnd, s, shift ? b.anchor() : caret, caret);
+  Select(hwnd, s, shift ? b.Anchor() : caret, caret);
 }
 
 // The edit control's messages, typed.
@@ -449,75 +449,75 @@ class EditEvents final : public ControlEvents {
   EditEvents(HWND hwnd, EditState& s) : ControlEvents(hwnd), s_(s) {}
 
  private:
-  bool readonly() const { return (style() & ES_READONLY) != 0; }
+  bool readonly() const { return (Style() & ES_READONLY) != 0; }
 
-  void OnPaint() override { Paint(hwnd(), s_); }
-  void OnEraseBackground() override { set_result(1); }
+  void OnPaint() override { Paint(Handle(), s_); }
+  void OnEraseBackground() override { SetResult(1); }
   void OnSize(SIZE) override {
     if (!s_.multiline) {
-      ScrollCaretIntoView(hwnd(), s_);
+      ScrollCaretIntoView(Handle(), s_);
       return;
     }
-    SetTopLine(hwnd(), s_, static_cast<std::ptrdiff_t>(s_.top_line));
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    SetTopLine(Handle(), s_, static_cast<std::ptrdiff_t>(s_.top_line));
+    InvalidateRect(Handle(), nullptr, TRUE);
   }
   LRESULT OnSetText(const char16_t* text) override {
     s_.buffer.SetText(text != nullptr ? text : u"");
     s_.scroll = 0;
     s_.top_line = 0;
-    Changed(hwnd(), s_);
+    Changed(Handle(), s_);
     return TRUE;
   }
   LRESULT OnGetText(size_t room, char16_t* buffer) override {
     if (buffer == nullptr || room == 0) return 0;
-    const size_t n = std::min(s_.buffer.size(), room - 1);
-    s_.buffer.text().copy(buffer, n);
+    const size_t n = std::min(s_.buffer.Size(), room - 1);
+    s_.buffer.Text().copy(buffer, n);
     buffer[n] = 0;
     return static_cast<LRESULT>(n);
   }
-  LRESULT OnGetTextLength() override { return static_cast<LRESULT>(s_.buffer.size()); }
+  LRESULT OnGetTextLength() override { return static_cast<LRESULT>(s_.buffer.Size()); }
   void OnSetFont(HFONT font, bool redraw) override {
     s_.font = font;
     s_.buffer.InvalidateLines();
-    ScrollCaretIntoView(hwnd(), s_);
-    if (redraw) InvalidateRect(hwnd(), nullptr, TRUE);
+    ScrollCaretIntoView(Handle(), s_);
+    if (redraw) InvalidateRect(Handle(), nullptr, TRUE);
   }
   LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
-  void OnEnable(bool) override { InvalidateRect(hwnd(), nullptr, TRUE); }
-  void OnStyleChanged() override { InvalidateRect(hwnd(), nullptr, TRUE); }
+  void OnEnable(bool) override { InvalidateRect(Handle(), nullptr, TRUE); }
+  void OnStyleChanged() override { InvalidateRect(Handle(), nullptr, TRUE); }
   LRESULT OnDialogCode(const MSG* key) override {
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     // Enter in a dialog presses its default button, unless a writable
     // multi-line edit with ES_WANTRETURN keeps it for a new line.
     if (s_.multiline && key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN &&
-        (style() & ES_WANTRETURN) != 0 && !readonly())
+        (Style() & ES_WANTRETURN) != 0 && !readonly())
       code |= DLGC_WANTALLKEYS;
     return code;
   }
   void OnFocusIn() override {
     s_.focused = true;
-    InvalidateRect(hwnd(), nullptr, TRUE);
-    NotifyCommand(hwnd(), EN_SETFOCUS);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    NotifyCommand(Handle(), EN_SETFOCUS);
   }
   void OnFocusOut() override {
     s_.focused = false;
     s_.buffer.EndTyping();
-    InvalidateRect(hwnd(), nullptr, TRUE);
-    NotifyCommand(hwnd(), EN_KILLFOCUS);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    NotifyCommand(Handle(), EN_KILLFOCUS);
   }
-  void OnChar(char16_t c) override { TypeChar(hwnd(), s_, c); }
-  void OnKeyDown(UINT vk) override { OnKey(hwnd(), s_, vk); }
+  void OnChar(char16_t c) override { TypeChar(Handle(), s_, c); }
+  void OnKeyDown(UINT vk) override { OnKey(Handle(), s_, vk); }
   void OnTapDown(POINT p) override {
-    if (GetFocus() != hwnd()) SetFocus(hwnd());
-    if (!IsWindow(hwnd())) return;
-    const size_t at = HitTestAt(hwnd(), s_, p);
+    if (GetFocus() != Handle()) SetFocus(Handle());
+    if (!IsWindow(Handle())) return;
+    const size_t at = HitTestAt(Handle(), s_, p);
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    Select(hwnd(), s_, shift ? s_.buffer.anchor() : at, at);
+    Select(Handle(), s_, shift ? s_.buffer.Anchor() : at, at);
     s_.tracking = true;
-    SetCapture(hwnd());
+    SetCapture(Handle());
   }
   void OnTapMove(POINT p) override {
-    if (s_.tracking) Select(hwnd(), s_, s_.buffer.anchor(), HitTestAt(hwnd(), s_, p));
+    if (s_.tracking) Select(Handle(), s_, s_.buffer.Anchor(), HitTestAt(Handle(), s_, p));
   }
   void OnTapUp(POINT) override {
     if (!s_.tracking) return;
@@ -526,8 +526,8 @@ class EditEvents final : public ControlEvents {
   }
   // A double tap selects the word under it.
   void OnDoubleTap(POINT p) override {
-    const auto [start, end] = s_.buffer.WordAt(HitTestAt(hwnd(), s_, p));
-    Select(hwnd(), s_, start, end);
+    const auto [start, end] = s_.buffer.WordAt(HitTestAt(Handle(), s_, p));
+    Select(Handle(), s_, start, end);
   }
   void OnCaptureLost(HWND) override { s_.tracking = false; }
   void OnScroll(int bar, int request, int thumb) override {
@@ -536,17 +536,17 @@ class EditEvents final : public ControlEvents {
       return;
     }
     if (!s_.multiline) return;
-    const auto page = static_cast<std::ptrdiff_t>(PageLines(hwnd(), s_));
+    const auto page = static_cast<std::ptrdiff_t>(PageLines(Handle(), s_));
     const auto top = static_cast<std::ptrdiff_t>(s_.top_line);
     switch (request) {
-      case SB_LINEUP: SetTopLine(hwnd(), s_, top - 1); break;
-      case SB_LINEDOWN: SetTopLine(hwnd(), s_, top + 1); break;
-      case SB_PAGEUP: SetTopLine(hwnd(), s_, top - page); break;
-      case SB_PAGEDOWN: SetTopLine(hwnd(), s_, top + page); break;
+      case SB_LINEUP: SetTopLine(Handle(), s_, top - 1); break;
+      case SB_LINEDOWN: SetTopLine(Handle(), s_, top + 1); break;
+      case SB_PAGEUP: SetTopLine(Handle(), s_, top - page); break;
+      case SB_PAGEDOWN: SetTopLine(Handle(), s_, top + page); break;
       case SB_THUMBTRACK:
-      case SB_THUMBPOSITION: SetTopLine(hwnd(), s_, thumb); break;
-      case SB_TOP: SetTopLine(hwnd(), s_, 0); break;
-      case SB_BOTTOM: SetTopLine(hwnd(), s_, static_cast<std::ptrdiff_t>(Lines(hwnd(), s_).size())); break;
+      case SB_THUMBPOSITION: SetTopLine(Handle(), s_, thumb); break;
+      case SB_TOP: SetTopLine(Handle(), s_, 0); break;
+      case SB_BOTTOM: SetTopLine(Handle(), s_, static_cast<std::ptrdiff_t>(Lines(Handle(), s_).size())); break;
       default: break;
     }
   }
@@ -563,8 +563,8 @@ class EditEvents final : public ControlEvents {
     EditBuffer& b = s_.buffer;
     switch (msg) {
       case EM_GETSEL: {
-        const size_t start = b.selection_start();
-        const size_t end = b.selection_end();
+        const size_t start = b.SelectionStart();
+        const size_t end = b.SelectionEnd();
         if (wparam != 0) *reinterpret_cast<DWORD*>(wparam) = static_cast<DWORD>(start);
         if (lparam != 0) *reinterpret_cast<DWORD*>(lparam) = static_cast<DWORD>(end);
         return (start > 0xFFFF || end > 0xFFFF) ? -1 : static_cast<LRESULT>(MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end)));
@@ -573,41 +573,41 @@ class EditEvents final : public ControlEvents {
         // A negative start removes the selection; a negative end is the end of the text.
         const auto start = static_cast<std::intptr_t>(static_cast<int>(wparam));
         const auto end = static_cast<std::intptr_t>(static_cast<int>(lparam));
-        if (start < 0) Select(hwnd(), s_, b.caret(), b.caret());
-        else Select(hwnd(), s_, static_cast<size_t>(start), end < 0 ? b.size() : static_cast<size_t>(end));
+        if (start < 0) Select(Handle(), s_, b.Caret(), b.Caret());
+        else Select(Handle(), s_, static_cast<size_t>(start), end < 0 ? b.Size() : static_cast<size_t>(end));
         return 0;
       }
       case EM_REPLACESEL: {
         const auto* text = reinterpret_cast<LPCWSTR>(lparam);
-        Replace(hwnd(), s_, text != nullptr ? text : u"", false);
-        if (wparam == 0 && IsWindow(hwnd())) b.EmptyUndo();
+        Replace(Handle(), s_, text != nullptr ? text : u"", false);
+        if (wparam == 0 && IsWindow(Handle())) b.EmptyUndo();
         return 0;
       }
       case EM_SCROLLCARET:
-        ScrollCaretIntoView(hwnd(), s_);
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        ScrollCaretIntoView(Handle(), s_);
+        InvalidateRect(Handle(), nullptr, TRUE);
         return TRUE;
-      case EM_GETMODIFY: return b.modified() ? TRUE : FALSE;
-      case EM_SETMODIFY: b.set_modified(wparam != 0); return 0;
-      case EM_LIMITTEXT: b.set_limit(wparam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wparam)); return 0;
-      case EM_GETLIMITTEXT: return static_cast<LRESULT>(b.limit());
-      case EM_CANUNDO: return b.can_undo() ? TRUE : FALSE;
+      case EM_GETMODIFY: return b.IsModified() ? TRUE : FALSE;
+      case EM_SETMODIFY: b.SetModified(wparam != 0); return 0;
+      case EM_LIMITTEXT: b.SetLimit(wparam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wparam)); return 0;
+      case EM_GETLIMITTEXT: return static_cast<LRESULT>(b.Limit());
+      case EM_CANUNDO: return b.CanUndo() ? TRUE : FALSE;
       case EM_UNDO:
       case WM_UNDO:
-        if (!b.can_undo() || readonly()) return FALSE;
-        Undo(hwnd(), s_);
+        if (!b.CanUndo() || readonly()) return FALSE;
+        Undo(Handle(), s_);
         return TRUE;
       case EM_EMPTYUNDOBUFFER: b.EmptyUndo(); return 0;
       case EM_SETREADONLY: {
-        LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+        LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
         style = wparam != 0 ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY));
-        SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        SetWindowLongPtrW(Handle(), GWL_STYLE, style);
+        InvalidateRect(Handle(), nullptr, TRUE);
         return TRUE;
       }
       case EM_SETPASSWORDCHAR:
         s_.password = static_cast<WCHAR>(wparam);
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        InvalidateRect(Handle(), nullptr, TRUE);
         return 0;
       default:
         return std::nullopt;
@@ -620,33 +620,33 @@ class EditEvents final : public ControlEvents {
     const EditBuffer& b = s_.buffer;
     switch (msg) {
       case EM_GETLINECOUNT:
-        return s_.multiline ? static_cast<LRESULT>(Lines(hwnd(), s_).size()) : 1;
+        return s_.multiline ? static_cast<LRESULT>(Lines(Handle(), s_).size()) : 1;
       case EM_GETFIRSTVISIBLELINE: {
         if (s_.multiline) return static_cast<LRESULT>(s_.top_line);
         // A single line answers with its first visible character.
         const auto offsets = Offsets(s_);
         const auto first = std::lower_bound(offsets.begin(), offsets.end(), s_.scroll);
-        return static_cast<LRESULT>(std::min(static_cast<size_t>(first - offsets.begin()), b.size()));
+        return static_cast<LRESULT>(std::min(static_cast<size_t>(first - offsets.begin()), b.Size()));
       }
       case EM_LINEINDEX: {
         // wParam -1: the caret's line.
         if (!s_.multiline) return (wparam == 0 || static_cast<int>(wparam) == -1) ? 0 : -1;
-        const auto& lines = Lines(hwnd(), s_);
-        const size_t line = static_cast<int>(wparam) == -1 ? LineOfChar(lines, b.caret()) : static_cast<size_t>(wparam);
+        const auto& lines = Lines(Handle(), s_);
+        const size_t line = static_cast<int>(wparam) == -1 ? LineOfChar(lines, b.Caret()) : static_cast<size_t>(wparam);
         return line < lines.size() ? static_cast<LRESULT>(lines[line].start) : -1;
       }
       case EM_LINEFROMCHAR: {
         // wParam -1: the line of the selection's start.
         if (!s_.multiline) return 0;
-        const size_t at = static_cast<int>(wparam) == -1 ? b.selection_start() : std::min<size_t>(wparam, b.size());
-        return static_cast<LRESULT>(LineOfChar(Lines(hwnd(), s_), at));
+        const size_t at = static_cast<int>(wparam) == -1 ? b.SelectionStart() : std::min<size_t>(wparam, b.Size());
+        return static_cast<LRESULT>(LineOfChar(Lines(Handle(), s_), at));
       }
       case EM_LINELENGTH: return LineLength(wparam);
       case EM_GETLINE: return GetLine(wparam, reinterpret_cast<LPWSTR>(lparam));
       case EM_LINESCROLL:
         // lParam: lines to scroll down (negative: up). Lines never scroll sideways.
         if (!s_.multiline) return FALSE;
-        SetTopLine(hwnd(), s_, static_cast<std::ptrdiff_t>(s_.top_line) + static_cast<int>(lparam));
+        SetTopLine(Handle(), s_, static_cast<std::ptrdiff_t>(s_.top_line) + static_cast<int>(lparam));
         return TRUE;
       case EM_SCROLL: return ScrollRequest(LOWORD(wparam));
       default:
@@ -656,25 +656,25 @@ class EditEvents final : public ControlEvents {
 
   LRESULT LineLength(WPARAM wparam) {
     const EditBuffer& b = s_.buffer;
-    if (!s_.multiline) return static_cast<LRESULT>(b.size());
-    const auto& lines = Lines(hwnd(), s_);
+    if (!s_.multiline) return static_cast<LRESULT>(b.Size());
+    const auto& lines = Lines(Handle(), s_);
     if (static_cast<int>(wparam) != -1)
-      return static_cast<LRESULT>(lines[LineOfChar(lines, std::min<size_t>(wparam, b.size()))].length);
+      return static_cast<LRESULT>(lines[LineOfChar(lines, std::min<size_t>(wparam, b.Size()))].length);
     // -1: the characters outside the selection on the lines it touches.
-    const EditLine& first = lines[LineOfChar(lines, b.selection_start())];
-    const EditLine& last = lines[LineOfChar(lines, b.selection_end())];
-    const size_t before = b.selection_start() - first.start;
-    const size_t after = last.end() > b.selection_end() ? last.end() - b.selection_end() : 0;
+    const EditLine& first = lines[LineOfChar(lines, b.SelectionStart())];
+    const EditLine& last = lines[LineOfChar(lines, b.SelectionEnd())];
+    const size_t before = b.SelectionStart() - first.start;
+    const size_t after = last.end() > b.SelectionEnd() ? last.end() - b.SelectionEnd() : 0;
     return static_cast<LRESULT>(before + after);
   }
 
   // The buffer's first WORD holds its size in characters; no terminator is written.
   LRESULT GetLine(WPARAM line, LPWSTR buffer) {
     if (buffer == nullptr) return 0;
-    const std::u16string& text = s_.buffer.text();
+    const std::u16string& text = s_.buffer.Text();
     const size_t room = static_cast<WORD>(buffer[0]);
     if (!s_.multiline) return static_cast<LRESULT>(text.copy(buffer, std::min(room, text.size())));
-    const auto& lines = Lines(hwnd(), s_);
+    const auto& lines = Lines(Handle(), s_);
     if (line >= lines.size()) return 0;
     return static_cast<LRESULT>(text.copy(buffer, std::min(room, lines[line].length), lines[line].start));
   }
@@ -682,7 +682,7 @@ class EditEvents final : public ControlEvents {
   // EM_SCROLL: by a line or a page; answers the lines moved and TRUE.
   LRESULT ScrollRequest(int request) {
     if (!s_.multiline) return FALSE;
-    const auto page = static_cast<std::ptrdiff_t>(PageLines(hwnd(), s_));
+    const auto page = static_cast<std::ptrdiff_t>(PageLines(Handle(), s_));
     std::ptrdiff_t by = 0;
     switch (request) {
       case SB_LINEUP: by = -1; break;
@@ -691,7 +691,7 @@ class EditEvents final : public ControlEvents {
       case SB_PAGEDOWN: by = page; break;
       default: return FALSE;
     }
-    const std::ptrdiff_t moved = SetTopLine(hwnd(), s_, static_cast<std::ptrdiff_t>(s_.top_line) + by);
+    const std::ptrdiff_t moved = SetTopLine(Handle(), s_, static_cast<std::ptrdiff_t>(s_.top_line) + by);
     return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(static_cast<short>(moved)), TRUE));
   }
 
@@ -701,22 +701,22 @@ class EditEvents final : public ControlEvents {
     const EditBuffer& b = s_.buffer;
     switch (msg) {
       case WM_COPY:
-        if (b.has_selection() && s_.password == 0) gui::SetClipboardText(b.SelectedText());
+        if (b.HasSelection() && s_.password == 0) gui::SetClipboardText(b.SelectedText());
         return 0;
       case WM_CUT:
-        if (!b.has_selection() || readonly()) return 0;
+        if (!b.HasSelection() || readonly()) return 0;
         if (s_.password == 0) gui::SetClipboardText(b.SelectedText());
-        Replace(hwnd(), s_, u"", false);
+        Replace(Handle(), s_, u"", false);
         return 0;
       case WM_CLEAR:
-        if (b.has_selection() && !readonly()) Replace(hwnd(), s_, u"", false);
+        if (b.HasSelection() && !readonly()) Replace(Handle(), s_, u"", false);
         return 0;
       case WM_PASTE: {
         if (readonly() || !gui::ClipboardHasText()) return 0;
         std::u16string text = gui::GetClipboardText();
         // A single line: the text up to its first line break.
         if (!s_.multiline) text = text.substr(0, text.find_first_of(u"\r\n"));
-        Replace(hwnd(), s_, text, false);
+        Replace(Handle(), s_, text, false);
         return 0;
       }
       default:

@@ -73,13 +73,13 @@ RECT ItemRect(HWND hwnd, const ListState& s, int index) {
   const RECT c = Client(hwnd);
   if (MultiColumn(hwnd)) {
     const int rows = RowsPerPage(hwnd, s);
-    const int offset = index - s.rows.top();
+    const int offset = index - s.rows.Top();
     const int column = offset >= 0 ? offset / rows : (offset - rows + 1) / rows;
     const int row = offset - column * rows;
     const int w = ColumnWidth(hwnd, s);
     return RECT{column * w, row * s.item_height, (column + 1) * w, (row + 1) * s.item_height};
   }
-  const int y = (index - s.rows.top()) * s.item_height;
+  const int y = (index - s.rows.Top()) * s.item_height;
   return RECT{0, y, c.right, y + s.item_height};
 }
 
@@ -91,9 +91,9 @@ int ItemAt(HWND hwnd, const ListState& s, POINT p, bool* outside) {
     const int rows = RowsPerPage(hwnd, s);
     const int column = std::max(0, static_cast<int>(p.x)) / ColumnWidth(hwnd, s);
     const int row = std::clamp(static_cast<int>(p.y) / std::max(1, s.item_height), 0, rows - 1);
-    index = s.rows.top() + column * rows + row;
+    index = s.rows.Top() + column * rows + row;
   } else {
-    index = s.rows.top() + std::max(0, static_cast<int>(p.y)) / std::max(1, s.item_height);
+    index = s.rows.Top() + std::max(0, static_cast<int>(p.y)) / std::max(1, s.item_height);
   }
   if (index >= Count(s)) {
     *outside = true;
@@ -163,8 +163,8 @@ void Paint(HWND hwnd, ListState& s) {
   const COLORREF normal_text = (style & WS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
   HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
   SetBkMode(dc, TRANSPARENT);
-  const int last = std::min(Count(s), s.rows.top() + PageSize(hwnd, s) + 1);
-  for (int i = s.rows.top(); i < last; ++i) {
+  const int last = std::min(Count(s), s.rows.Top() + PageSize(hwnd, s) + 1);
+  for (int i = s.rows.Top(); i < last; ++i) {
     RECT r = ItemRect(hwnd, s, i);
     RECT visible;
     if (!IntersectRect(&visible, &r, &c)) continue;
@@ -309,65 +309,65 @@ class ListBoxEvents final : public ControlEvents {
   ListBoxEvents(HWND hwnd, ListState& s) : ControlEvents(hwnd), s_(s) {}
 
  private:
-  bool in_combo() const { return (style() & kListBoxComboStyle) != 0; }
+  bool in_combo() const { return (Style() & kListBoxComboStyle) != 0; }
   // The item under a tap, or -1 when the tap is on no item.
   int ItemUnder(POINT p) const {
     bool outside = false;
-    const int index = ItemAt(hwnd(), s_, p, &outside);
+    const int index = ItemAt(Handle(), s_, p, &outside);
     return index >= 0 && !outside ? index : -1;
   }
 
   void OnCreate(const CREATESTRUCTW&) override {
-    MeasureFont(hwnd(), s_);
-    UpdateScrollBar(hwnd(), s_);
+    MeasureFont(Handle(), s_);
+    UpdateScrollBar(Handle(), s_);
   }
   void OnSize(SIZE) override {
-    SetTop(hwnd(), s_, s_.rows.top());
-    UpdateScrollBar(hwnd(), s_);
-    Redraw(hwnd(), s_);
+    SetTop(Handle(), s_, s_.rows.Top());
+    UpdateScrollBar(Handle(), s_);
+    Redraw(Handle(), s_);
   }
-  void OnPaint() override { Paint(hwnd(), s_); }
-  void OnEraseBackground() override { set_result(1); }
+  void OnPaint() override { Paint(Handle(), s_); }
+  void OnEraseBackground() override { SetResult(1); }
   void OnSetRedraw(bool redraw) override {
     s_.redraw = redraw;
     if (!redraw) return;
-    UpdateScrollBar(hwnd(), s_);
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    UpdateScrollBar(Handle(), s_);
+    InvalidateRect(Handle(), nullptr, TRUE);
   }
   void OnSetFont(HFONT font, bool redraw) override {
     s_.font = font;
-    MeasureFont(hwnd(), s_);
-    UpdateScrollBar(hwnd(), s_);
-    if (redraw) Redraw(hwnd(), s_);
+    MeasureFont(Handle(), s_);
+    UpdateScrollBar(Handle(), s_);
+    if (redraw) Redraw(Handle(), s_);
   }
   LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
-  void OnEnable(bool) override { Redraw(hwnd(), s_); }
+  void OnEnable(bool) override { Redraw(Handle(), s_); }
   LRESULT OnDialogCode(const MSG*) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void OnFocusIn() override {
     s_.focused = true;
-    Redraw(hwnd(), s_);
-    Notify(hwnd(), LBN_SETFOCUS);
+    Redraw(Handle(), s_);
+    Notify(Handle(), LBN_SETFOCUS);
   }
   void OnFocusOut() override {
     s_.focused = false;
-    Redraw(hwnd(), s_);
-    Notify(hwnd(), LBN_KILLFOCUS);
+    Redraw(Handle(), s_);
+    Notify(Handle(), LBN_KILLFOCUS);
   }
   void OnTapDown(POINT p) override { Press(p, false); }
   void OnDoubleTap(POINT p) override { Press(p, true); }
   void OnTapMove(POINT p) override {
-    if (!s_.tracking || Multi(hwnd())) return;
+    if (!s_.tracking || Multi(Handle())) return;
     const int index = ItemUnder(p);
-    if (index >= 0) UserSelect(hwnd(), s_, index, false, false);
+    if (index >= 0) UserSelect(Handle(), s_, index, false, false);
   }
   void OnTapUp(POINT p) override {
     if (!s_.tracking) return;
     s_.tracking = false;
     ReleaseCapture();
-    if (in_combo() && ItemUnder(p) >= 0) NotifyCommand(hwnd(), kListBoxPicked);
+    if (in_combo() && ItemUnder(p) >= 0) NotifyCommand(Handle(), kListBoxPicked);
   }
   void OnCaptureLost(HWND) override { s_.tracking = false; }
-  void OnKeyDown(UINT vk) override { OnKey(hwnd(), s_, vk); }
+  void OnKeyDown(UINT vk) override { OnKey(Handle(), s_, vk); }
   void OnChar(char16_t c) override {
     // Type-ahead: the typed letters select the first item they start.
     if (c < 0x20) return;
@@ -377,10 +377,10 @@ class ListBoxEvents final : public ControlEvents {
       s_.typed = std::u16string(1, c);
       found = Find(s_, s_.caret, s_.typed, false);
     }
-    if (found != LB_ERR) UserSelect(hwnd(), s_, found, false, false);
+    if (found != LB_ERR) UserSelect(Handle(), s_, found, false, false);
   }
   void OnScroll(int, int request, int thumb) override {
-    Scrolled(hwnd(), s_, s_.rows.Scroll(Geometry(hwnd(), s_), request, thumb));
+    Scrolled(Handle(), s_, s_.rows.Scroll(Geometry(Handle(), s_), request, thumb));
   }
   LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
     if (auto r = ItemMessage(msg, wparam, lparam)) return *r;
@@ -392,7 +392,7 @@ class ListBoxEvents final : public ControlEvents {
   // A tap (or the second of a double tap) selects the item under it and
   // starts tracking.
   void Press(POINT p, bool double_tap) {
-    const HWND self = hwnd();
+    const HWND self = Handle();
     if (GetFocus() != self && !in_combo()) SetFocus(self);
     if (!IsWindow(self)) return;
     const int index = ItemUnder(p);
@@ -413,10 +413,10 @@ class ListBoxEvents final : public ControlEvents {
       case LB_ADDSTRING:
       case LB_INSERTSTRING: {
         const auto* text = reinterpret_cast<LPCWSTR>(lparam);
-        const bool sort = msg == LB_ADDSTRING && (style() & LBS_SORT) != 0;
+        const bool sort = msg == LB_ADDSTRING && (Style() & LBS_SORT) != 0;
         const int index = msg == LB_ADDSTRING ? -1 : static_cast<int>(static_cast<std::intptr_t>(wparam));
         if (msg == LB_INSERTSTRING && index > count) return LB_ERR;
-        return Insert(hwnd(), s_, index, text != nullptr ? text : u"", sort);
+        return Insert(Handle(), s_, index, text != nullptr ? text : u"", sort);
       }
       case LB_DELETESTRING: {
         const int index = static_cast<int>(wparam);
@@ -425,9 +425,9 @@ class ListBoxEvents final : public ControlEvents {
         if (s_.current == index) s_.current = -1;
         else if (s_.current > index) --s_.current;
         if (s_.caret > index || s_.caret >= Count(s_)) s_.caret = std::max(0, s_.caret - 1);
-        SetTop(hwnd(), s_, s_.rows.top());
-        UpdateScrollBar(hwnd(), s_);
-        Redraw(hwnd(), s_);
+        SetTop(Handle(), s_, s_.rows.Top());
+        UpdateScrollBar(Handle(), s_);
+        Redraw(Handle(), s_);
         return Count(s_);
       }
       case LB_RESETCONTENT:
@@ -436,8 +436,8 @@ class ListBoxEvents final : public ControlEvents {
         s_.caret = 0;
         s_.anchor = 0;
         s_.rows.Reset();
-        UpdateScrollBar(hwnd(), s_);
-        Redraw(hwnd(), s_);
+        UpdateScrollBar(Handle(), s_);
+        Redraw(Handle(), s_);
         return 0;
       case LB_GETCOUNT:
         return count;
@@ -469,10 +469,10 @@ class ListBoxEvents final : public ControlEvents {
       case LB_SETCURSEL:
         return SetCurrent(static_cast<int>(static_cast<std::intptr_t>(wparam)));
       case LB_GETCURSEL:
-        if (Multi(hwnd())) return count > 0 ? s_.caret : LB_ERR;
+        if (Multi(Handle())) return count > 0 ? s_.caret : LB_ERR;
         return s_.current;
       case LB_SETSEL: {
-        if (!Multi(hwnd())) return LB_ERR;
+        if (!Multi(Handle())) return LB_ERR;
         const int index = static_cast<int>(static_cast<std::intptr_t>(lparam));
         if (index == -1) {
           for (auto& item : s_.items) item.selected = wparam != 0;
@@ -481,19 +481,19 @@ class ListBoxEvents final : public ControlEvents {
           s_.items[static_cast<size_t>(index)].selected = wparam != 0;
           s_.caret = index;
         }
-        Redraw(hwnd(), s_);
+        Redraw(Handle(), s_);
         return 0;
       }
       case LB_GETSEL: {
         const int index = static_cast<int>(wparam);
         if (!Valid(s_, index)) return LB_ERR;
-        return Multi(hwnd()) ? (s_.items[wparam].selected ? 1 : 0) : (s_.current == index ? 1 : 0);
+        return Multi(Handle()) ? (s_.items[wparam].selected ? 1 : 0) : (s_.current == index ? 1 : 0);
       }
       case LB_GETSELCOUNT:
-        if (!Multi(hwnd())) return LB_ERR;
+        if (!Multi(Handle())) return LB_ERR;
         return std::count_if(s_.items.begin(), s_.items.end(), [](const Item& i) { return i.selected; });
       case LB_GETSELITEMS: {
-        if (!Multi(hwnd())) return LB_ERR;
+        if (!Multi(Handle())) return LB_ERR;
         auto* out = reinterpret_cast<int*>(lparam);
         int n = 0;
         for (int i = 0; i < count && n < static_cast<int>(wparam); ++i) {
@@ -512,19 +512,19 @@ class ListBoxEvents final : public ControlEvents {
         const auto* text = reinterpret_cast<LPCWSTR>(lparam);
         const int found = Find(s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), text != nullptr ? text : u"", false);
         if (found == LB_ERR) return LB_ERR;
-        if (Multi(hwnd())) s_.items[static_cast<size_t>(found)].selected = true;
+        if (Multi(Handle())) s_.items[static_cast<size_t>(found)].selected = true;
         else s_.current = found;
         s_.caret = found;
-        EnsureVisible(hwnd(), s_, found);
-        Redraw(hwnd(), s_);
+        EnsureVisible(Handle(), s_, found);
+        Redraw(Handle(), s_);
         return found;
       }
       case LB_SETCARETINDEX:
         if (!Valid(s_, static_cast<int>(wparam))) return LB_ERR;
         s_.caret = static_cast<int>(wparam);
-        if (!Multi(hwnd())) s_.current = s_.caret;
-        if (lparam == 0) EnsureVisible(hwnd(), s_, s_.caret);
-        Redraw(hwnd(), s_);
+        if (!Multi(Handle())) s_.current = s_.caret;
+        if (lparam == 0) EnsureVisible(Handle(), s_, s_.caret);
+        Redraw(Handle(), s_);
         return 0;
       case LB_GETCARETINDEX:
         return count > 0 ? s_.caret : LB_ERR;
@@ -538,30 +538,30 @@ class ListBoxEvents final : public ControlEvents {
     switch (msg) {
       case LB_SETTOPINDEX:
         if (!Valid(s_, static_cast<int>(wparam)) && wparam != 0) return LB_ERR;
-        SetTop(hwnd(), s_, static_cast<int>(wparam));
+        SetTop(Handle(), s_, static_cast<int>(wparam));
         return 0;
       case LB_GETTOPINDEX:
-        return s_.rows.top();
+        return s_.rows.Top();
       case LB_GETITEMRECT:
         if (!Valid(s_, static_cast<int>(wparam)) || lparam == 0) return LB_ERR;
-        *reinterpret_cast<RECT*>(lparam) = ItemRect(hwnd(), s_, static_cast<int>(wparam));
+        *reinterpret_cast<RECT*>(lparam) = ItemRect(Handle(), s_, static_cast<int>(wparam));
         return 1;
       case LB_SETITEMHEIGHT:
         if (LOWORD(static_cast<std::uintptr_t>(lparam)) == 0) return LB_ERR;
         s_.item_height = LOWORD(static_cast<std::uintptr_t>(lparam));
-        UpdateScrollBar(hwnd(), s_);
-        Redraw(hwnd(), s_);
+        UpdateScrollBar(Handle(), s_);
+        Redraw(Handle(), s_);
         return 0;
       case LB_GETITEMHEIGHT:
         return s_.item_height;
       case LB_SETCOLUMNWIDTH:
         s_.column_width = static_cast<int>(wparam);
-        UpdateScrollBar(hwnd(), s_);
-        Redraw(hwnd(), s_);
+        UpdateScrollBar(Handle(), s_);
+        Redraw(Handle(), s_);
         return 0;
       case LB_ITEMFROMPOINT: {
         bool outside = false;
-        const int index = ItemAt(hwnd(), s_, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, &outside);
+        const int index = ItemAt(Handle(), s_, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, &outside);
         return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::max(0, index)), outside ? 1 : 0));
       }
       default:
@@ -572,25 +572,25 @@ class ListBoxEvents final : public ControlEvents {
   // The single selection, or none for -1 (answered LB_ERR, as the
   // platform answers a deselection).
   LRESULT SetCurrent(int index) {
-    if (Multi(hwnd())) return LB_ERR;
+    if (Multi(Handle())) return LB_ERR;
     if (index == -1) {
       s_.current = -1;
-      Redraw(hwnd(), s_);
+      Redraw(Handle(), s_);
       return LB_ERR;
     }
     if (!Valid(s_, index)) return LB_ERR;
     s_.current = index;
     s_.caret = index;
-    EnsureVisible(hwnd(), s_, index);
-    Redraw(hwnd(), s_);
+    EnsureVisible(Handle(), s_, index);
+    Redraw(Handle(), s_);
     return index;
   }
 
   LRESULT SelectRange(int first, int last, bool select) {
-    if (!Multi(hwnd())) return LB_ERR;
+    if (!Multi(Handle())) return LB_ERR;
     if (first > last) std::swap(first, last);
     for (int i = std::max(0, first); i <= std::min(last, Count(s_) - 1); ++i) s_.items[static_cast<size_t>(i)].selected = select;
-    Redraw(hwnd(), s_);
+    Redraw(Handle(), s_);
     return 0;
   }
 

@@ -110,42 +110,42 @@ class ListViewEvents final : public ControlEvents {
 
  private:
   void OnCreate(const CREATESTRUCTW&) override {
-    MeasureRows(hwnd(), s_);
-    UpdateScrollBar(hwnd(), s_);
+    MeasureRows(Handle(), s_);
+    UpdateScrollBar(Handle(), s_);
   }
   void OnSize(SIZE) override {
-    SetTop(hwnd(), s_, s_.rows.top());
-    UpdateScrollBar(hwnd(), s_);
-    Redraw(hwnd(), s_);
+    SetTop(Handle(), s_, s_.rows.Top());
+    UpdateScrollBar(Handle(), s_);
+    Redraw(Handle(), s_);
   }
-  void OnPaint() override { Paint(hwnd(), s_); }
-  void OnEraseBackground() override { set_result(1); }
+  void OnPaint() override { Paint(Handle(), s_); }
+  void OnEraseBackground() override { SetResult(1); }
   void OnSetRedraw(bool redraw) override {
     s_.redraw = redraw;
     if (!redraw) return;
-    UpdateScrollBar(hwnd(), s_);
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    UpdateScrollBar(Handle(), s_);
+    InvalidateRect(Handle(), nullptr, TRUE);
   }
   void OnSetFont(HFONT font, bool redraw) override {
     s_.font = font;
-    MeasureRows(hwnd(), s_);
-    UpdateScrollBar(hwnd(), s_);
-    if (redraw) Redraw(hwnd(), s_);
+    MeasureRows(Handle(), s_);
+    UpdateScrollBar(Handle(), s_);
+    if (redraw) Redraw(Handle(), s_);
   }
   LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
   LRESULT OnDialogCode(const MSG*) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void OnFocusIn() override { FocusChanged(true); }
   void OnFocusOut() override { FocusChanged(false); }
-  void OnTapDown(POINT p) override { OnButtonDown(hwnd(), s_, false, p); }
-  void OnDoubleTap(POINT p) override { OnButtonDown(hwnd(), s_, true, p); }
+  void OnTapDown(POINT p) override { OnButtonDown(Handle(), s_, false, p); }
+  void OnDoubleTap(POINT p) override { OnButtonDown(Handle(), s_, true, p); }
   void OnTapUp(POINT p) override {
     if (!s_.tracking) return;
     s_.tracking = false;
     ReleaseCapture();
-    SendTap(hwnd(), NM_CLICK, s_.pressed_item, s_.pressed_sub, p);
+    SendTap(Handle(), NM_CLICK, s_.pressed_item, s_.pressed_sub, p);
   }
   void OnCaptureLost(HWND) override { s_.tracking = false; }
-  void OnKeyDown(UINT vk) override { OnKey(hwnd(), s_, vk); }
+  void OnKeyDown(UINT vk) override { OnKey(Handle(), s_, vk); }
   void OnChar(char16_t c) override {
     // Type-ahead: the typed letters find the next item they start.
     if (c < 0x20) return;
@@ -153,15 +153,15 @@ class ListViewEvents final : public ControlEvents {
     LVFINDINFOW find;
     find.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
     find.psz = s_.typed.c_str();
-    const int found = FindItem(hwnd(), s_, FocusedItem(hwnd(), s_), &find);
-    if (found >= 0) UserSelect(hwnd(), s_, found, false);
+    const int found = FindItem(Handle(), s_, FocusedItem(Handle(), s_), &find);
+    if (found >= 0) UserSelect(Handle(), s_, found, false);
   }
   void OnScroll(int bar, int request, int thumb) override {
     if (bar != SB_VERT) {
       PassOn();
       return;
     }
-    Scrolled(hwnd(), s_, s_.rows.Scroll(Geometry(hwnd(), s_), request, thumb));
+    Scrolled(Handle(), s_, s_.rows.Scroll(Geometry(Handle(), s_), request, thumb));
   }
   LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
     if (auto r = ViewMessage(msg, wparam, lparam)) return *r;
@@ -172,9 +172,9 @@ class ListViewEvents final : public ControlEvents {
 
   void FocusChanged(bool focused) {
     s_.focused = focused;
-    Redraw(hwnd(), s_);
+    Redraw(Handle(), s_);
     NMHDR hdr;
-    Notify(hwnd(), focused ? NM_SETFOCUS : NM_KILLFOCUS, &hdr);
+    Notify(Handle(), focused ? NM_SETFOCUS : NM_KILLFOCUS, &hdr);
   }
 
   // The extended style, image lists, callback mask and columns. Nothing
@@ -189,9 +189,9 @@ class ListViewEvents final : public ControlEvents {
           for (Item& it : s_.items)
             if (STATEIMAGEMASKTOINDEX(it.state) == 0) it.state |= INDEXTOSTATEIMAGEMASK(kStateImageUnchecked);
         }
-        MeasureRows(hwnd(), s_);
-        UpdateScrollBar(hwnd(), s_);
-        Redraw(hwnd(), s_);
+        MeasureRows(Handle(), s_);
+        UpdateScrollBar(Handle(), s_);
+        Redraw(Handle(), s_);
         return static_cast<LRESULT>(old);
       }
       case LVM_GETEXTENDEDLISTVIEWSTYLE:
@@ -206,9 +206,9 @@ class ListViewEvents final : public ControlEvents {
           old = s_.small_images;
           s_.small_images = list;
         }
-        MeasureRows(hwnd(), s_);
-        UpdateScrollBar(hwnd(), s_);
-        Redraw(hwnd(), s_);
+        MeasureRows(Handle(), s_);
+        UpdateScrollBar(Handle(), s_);
+        Redraw(Handle(), s_);
         return static_cast<LRESULT>(old);
       }
       case LVM_GETIMAGELIST:
@@ -221,7 +221,7 @@ class ListViewEvents final : public ControlEvents {
       case LVM_GETCALLBACKMASK:
         return s_.callback_mask;
       case LVM_INSERTCOLUMNW:
-        return InsertColumn(hwnd(), s_, static_cast<int>(wparam), reinterpret_cast<const LVCOLUMNW*>(lparam));
+        return InsertColumn(Handle(), s_, static_cast<int>(wparam), reinterpret_cast<const LVCOLUMNW*>(lparam));
       case LVM_DELETECOLUMN: {
         const int col = static_cast<int>(wparam);
         if (col < 0 || col >= static_cast<int>(s_.columns.size())) return FALSE;
@@ -232,13 +232,13 @@ class ListViewEvents final : public ControlEvents {
             it.callback_text.erase(it.callback_text.begin() + col);
           }
         }
-        Redraw(hwnd(), s_);
+        Redraw(Handle(), s_);
         return TRUE;
       }
       case LVM_SETCOLUMNWIDTH:
-        return SetColumnWidth(hwnd(), s_, static_cast<int>(wparam), static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)))));
+        return SetColumnWidth(Handle(), s_, static_cast<int>(wparam), static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lparam)))));
       case LVM_GETCOLUMNWIDTH:
-        return ColumnWidth(hwnd(), s_, static_cast<int>(wparam));
+        return ColumnWidth(Handle(), s_, static_cast<int>(wparam));
       default:
         return std::nullopt;
     }
@@ -248,62 +248,62 @@ class ListViewEvents final : public ControlEvents {
   std::optional<LRESULT> ItemMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
       case LVM_INSERTITEMW:
-        return InsertItem(hwnd(), s_, reinterpret_cast<const LVITEMW*>(lparam));
+        return InsertItem(Handle(), s_, reinterpret_cast<const LVITEMW*>(lparam));
       case LVM_SETITEMW:
-        return SetItem(hwnd(), s_, reinterpret_cast<const LVITEMW*>(lparam), false);
+        return SetItem(Handle(), s_, reinterpret_cast<const LVITEMW*>(lparam), false);
       case LVM_SETITEMTEXTW: {
         auto* item = reinterpret_cast<LVITEMW*>(lparam);
         if (item == nullptr) return FALSE;
         LVITEMW copy = *item;
         copy.iItem = static_cast<int>(wparam);
-        return SetItem(hwnd(), s_, &copy, true);
+        return SetItem(Handle(), s_, &copy, true);
       }
       case LVM_GETITEMW:
-        return GetItem(hwnd(), s_, reinterpret_cast<LVITEMW*>(lparam));
+        return GetItem(Handle(), s_, reinterpret_cast<LVITEMW*>(lparam));
       case LVM_GETITEMTEXTW: {
         auto* item = reinterpret_cast<LVITEMW*>(lparam);
         const int index = static_cast<int>(wparam);
-        if (item == nullptr || !Valid(hwnd(), s_, index)) return 0;
-        return CopyText(TextOf(hwnd(), s_, index, item->iSubItem), item->pszText, item->cchTextMax);
+        if (item == nullptr || !Valid(Handle(), s_, index)) return 0;
+        return CopyText(TextOf(Handle(), s_, index, item->iSubItem), item->pszText, item->cchTextMax);
       }
       case LVM_SETITEMSTATE: {
         auto* item = reinterpret_cast<const LVITEMW*>(lparam);
         if (item == nullptr) return FALSE;
         const int index = static_cast<int>(static_cast<std::intptr_t>(wparam));
         if (index == -1) {
-          SetAllStates(hwnd(), s_, item->state, item->stateMask);
+          SetAllStates(Handle(), s_, item->state, item->stateMask);
           return TRUE;
         }
-        if (!Valid(hwnd(), s_, index)) return FALSE;
-        SetState(hwnd(), s_, index, item->state, item->stateMask);
+        if (!Valid(Handle(), s_, index)) return FALSE;
+        SetState(Handle(), s_, index, item->state, item->stateMask);
         return TRUE;
       }
       case LVM_GETITEMSTATE: {
         const int index = static_cast<int>(wparam);
-        if (!Valid(hwnd(), s_, index)) return 0;
+        if (!Valid(Handle(), s_, index)) return 0;
         LVITEMW item;
         item.iItem = index;
         item.mask = LVIF_STATE;
         item.stateMask = static_cast<UINT>(lparam);
-        GetItem(hwnd(), s_, &item);
+        GetItem(Handle(), s_, &item);
         return static_cast<LRESULT>(item.state);
       }
       case LVM_GETSELECTEDCOUNT:
-        return static_cast<LRESULT>(SelectedItems(hwnd(), s_).size());
+        return static_cast<LRESULT>(SelectedItems(Handle(), s_).size());
       case LVM_GETNEXTITEM:
-        return NextItem(hwnd(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), static_cast<UINT>(lparam));
+        return NextItem(Handle(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), static_cast<UINT>(lparam));
       case LVM_GETITEMCOUNT:
-        return Count(hwnd(), s_);
+        return Count(Handle(), s_);
       case LVM_SETITEMCOUNT:
-        SetItemCount(hwnd(), s_, static_cast<int>(wparam));
+        SetItemCount(Handle(), s_, static_cast<int>(wparam));
         return TRUE;
       case LVM_DELETEITEM:
-        return DeleteItem(hwnd(), s_, static_cast<int>(wparam));
+        return DeleteItem(Handle(), s_, static_cast<int>(wparam));
       case LVM_DELETEALLITEMS:
-        DeleteAll(hwnd(), s_);
+        DeleteAll(Handle(), s_);
         return TRUE;
       case LVM_FINDITEMW:
-        return FindItem(hwnd(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), reinterpret_cast<const LVFINDINFOW*>(lparam));
+        return FindItem(Handle(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)), reinterpret_cast<const LVFINDINFOW*>(lparam));
       default:
         return std::nullopt;
     }
@@ -314,32 +314,32 @@ class ListViewEvents final : public ControlEvents {
   std::optional<LRESULT> GeometryMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
       case LVM_GETITEMRECT:
-        return ItemRect(hwnd(), s_, static_cast<int>(wparam), reinterpret_cast<RECT*>(lparam));
+        return ItemRect(Handle(), s_, static_cast<int>(wparam), reinterpret_cast<RECT*>(lparam));
       case LVM_HITTEST:
       case LVM_SUBITEMHITTEST: {
         auto* info = reinterpret_cast<LVHITTESTINFO*>(lparam);
         if (info == nullptr) return -1;
-        HitTest(hwnd(), s_, info, msg == LVM_SUBITEMHITTEST);
+        HitTest(Handle(), s_, info, msg == LVM_SUBITEMHITTEST);
         return info->iItem;
       }
       case LVM_GETTOPINDEX:
-        return s_.rows.top();
+        return s_.rows.Top();
       case LVM_GETCOUNTPERPAGE:
-        return PerPage(hwnd(), s_);
+        return PerPage(Handle(), s_);
       case LVM_ENSUREVISIBLE: {
         const int index = static_cast<int>(wparam);
-        if (!Valid(hwnd(), s_, index)) return FALSE;
-        EnsureVisible(hwnd(), s_, index);
+        if (!Valid(Handle(), s_, index)) return FALSE;
+        EnsureVisible(Handle(), s_, index);
         return TRUE;
       }
       case LVM_UPDATE:
-        if (!Valid(hwnd(), s_, static_cast<int>(wparam))) return FALSE;
-        RedrawItem(hwnd(), s_, static_cast<int>(wparam));
+        if (!Valid(Handle(), s_, static_cast<int>(wparam))) return FALSE;
+        RedrawItem(Handle(), s_, static_cast<int>(wparam));
         return TRUE;
       case LVM_REDRAWITEMS: {
         const int first = std::max(0, static_cast<int>(wparam));
-        const int last = std::min(Count(hwnd(), s_) - 1, static_cast<int>(lparam));
-        for (int i = first; i <= last; ++i) RedrawItem(hwnd(), s_, i);
+        const int last = std::min(Count(Handle(), s_) - 1, static_cast<int>(lparam));
+        for (int i = first; i <= last; ++i) RedrawItem(Handle(), s_, i);
         return TRUE;
       }
       default:

@@ -70,7 +70,7 @@ int ColumnWidth(HWND hwnd, const ListViewState& s, int column) {
 }
 
 RECT RowBounds(HWND hwnd, const ListViewState& s, int index) {
-  const int y = HeaderHeight(hwnd, s) + (index - s.rows.top()) * s.row_height;
+  const int y = HeaderHeight(hwnd, s) + (index - s.rows.Top()) * s.row_height;
   int right = static_cast<int>(Client(hwnd).right);
   if (ReportView(hwnd) && !s.columns.empty()) right = ColumnLeft(s, static_cast<int>(s.columns.size()));
   return RECT{0, y, right, y + s.row_height};
@@ -334,7 +334,7 @@ void HitTest(HWND hwnd, const ListViewState& s, LVHITTESTINFO* info, bool sub_it
   const RECT c = Client(hwnd);
   const POINT p = info->pt;
   if (p.x < 0 || p.x >= c.right || p.y < HeaderHeight(hwnd, s) || p.y >= c.bottom) return;
-  const int index = s.rows.top() + (static_cast<int>(p.y) - HeaderHeight(hwnd, s)) / std::max(1, s.row_height);
+  const int index = s.rows.Top() + (static_cast<int>(p.y) - HeaderHeight(hwnd, s)) / std::max(1, s.row_height);
   if (!Valid(hwnd, s, index)) {
     info->flags = LVHT_NOWHERE | LVHT_BELOW;
     return;
@@ -513,7 +513,7 @@ BOOL DeleteItem(HWND hwnd, ListViewState& s, int index) {
     Notify(hwnd, LVN_DELETEITEM, &nm.hdr);
     s.items.erase(s.items.begin() + index);
   }
-  SetTop(hwnd, s, s.rows.top());
+  SetTop(hwnd, s, s.rows.Top());
   UpdateScrollBar(hwnd, s);
   Redraw(hwnd, s);
   return TRUE;
@@ -524,7 +524,7 @@ void SetItemCount(HWND hwnd, ListViewState& s, int count) {
   s.owner_count = std::max(0, count);
   s.owner_selected.erase(s.owner_selected.lower_bound(s.owner_count), s.owner_selected.end());
   if (s.owner_focused >= s.owner_count) s.owner_focused = -1;
-  s.rows.ScrollTo(Geometry(hwnd, s), s.rows.top());  // the bar and the rows are redrawn below either way
+  s.rows.ScrollTo(Geometry(hwnd, s), s.rows.Top());  // the bar and the rows are redrawn below either way
   UpdateScrollBar(hwnd, s);
   Redraw(hwnd, s);
 }

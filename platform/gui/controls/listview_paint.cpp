@@ -128,11 +128,11 @@ void Paint(HWND hwnd, ListViewState& s) {
   const int header = HeaderHeight(hwnd, s);
   // Rows that show at least in part.
   const int visible = (static_cast<int>(c.bottom) - header + s.row_height - 1) / std::max(1, s.row_height);
-  const int last = std::min(Count(hwnd, s), s.rows.top() + visible) - 1;
+  const int last = std::min(Count(hwnd, s), s.rows.Top() + visible) - 1;
   // The rows the dirty area touches; an owner-data parent hears that range
   // before it is asked for any of them.
   int first_dirty = -1, last_dirty = -1;
-  for (int i = s.rows.top(); i <= last; ++i) {
+  for (int i = s.rows.Top(); i <= last; ++i) {
     RECT row = RowBounds(hwnd, s, i);
     row.right = c.right;
     RECT dirty;

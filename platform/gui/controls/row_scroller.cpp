@@ -21,7 +21,7 @@ bool RowScroller::ScrollTo(const RowGeometry& g, int top) {
 
 bool RowScroller::ScrollIntoView(const RowGeometry& g, int index) {
   if (index < top_) return ScrollTo(g, index);
-  if (index >= top_ + g.page_items()) return ScrollTo(g, (index / Step(g) - g.page_lines + 1) * Step(g));
+  if (index >= top_ + g.PageItems()) return ScrollTo(g, (index / Step(g) - g.page_lines + 1) * Step(g));
   return false;
 }
 
@@ -29,8 +29,8 @@ bool RowScroller::Scroll(const RowGeometry& g, int request, int thumb) {
   switch (request) {
     case SB_LINEUP: return ScrollTo(g, top_ - Step(g));
     case SB_LINEDOWN: return ScrollTo(g, top_ + Step(g));
-    case SB_PAGEUP: return ScrollTo(g, top_ - g.page_items());
-    case SB_PAGEDOWN: return ScrollTo(g, top_ + g.page_items());
+    case SB_PAGEUP: return ScrollTo(g, top_ - g.PageItems());
+    case SB_PAGEDOWN: return ScrollTo(g, top_ + g.PageItems());
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: return ScrollTo(g, thumb * Step(g));
     case SB_TOP: return ScrollTo(g, 0);

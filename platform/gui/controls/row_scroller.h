@@ -16,13 +16,13 @@ struct RowGeometry {
   int count = 0;       // items in the list
   int step = 1;        // items in one scroll line (at least 1)
   int page_lines = 1;  // scroll lines shown at once (at least 1)
-  int page_items() const { return step * page_lines; }
+  int PageItems() const { return step * page_lines; }
 };
 
 class RowScroller {
  public:
   // The first item shown (a multiple of the step).
-  int top() const { return top_; }
+  int Top() const { return top_; }
   // Back to the first item, with no questions asked (the list was emptied).
   void Reset() { top_ = 0; }
 

@@ -201,23 +201,23 @@ class TabEvents final : public ControlEvents {
   TabEvents(HWND hwnd, TabState& s) : ControlEvents(hwnd), s_(s) {}
 
  private:
-  void OnPaint() override { Paint(hwnd(), s_); }
-  void OnEraseBackground() override { set_result(1); }
-  void OnSize(SIZE) override { Redraw(hwnd()); }
+  void OnPaint() override { Paint(Handle(), s_); }
+  void OnEraseBackground() override { SetResult(1); }
+  void OnSize(SIZE) override { Redraw(Handle()); }
   void OnSetFont(HFONT font, bool redraw) override {
     s_.font = font;
-    if (redraw) Redraw(hwnd());
+    if (redraw) Redraw(Handle());
   }
   LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
   void OnTapDown(POINT p) override {
-    const DWORD st = style();
-    if ((st & TCS_FOCUSONBUTTONDOWN) != 0 && (st & TCS_FOCUSNEVER) == 0 && GetFocus() != hwnd()) SetFocus(hwnd());
-    const int index = TabAt(hwnd(), s_, p);
-    if (index >= 0) SelectWithNotify(hwnd(), s_, index);
+    const DWORD st = Style();
+    if ((st & TCS_FOCUSONBUTTONDOWN) != 0 && (st & TCS_FOCUSNEVER) == 0 && GetFocus() != Handle()) SetFocus(Handle());
+    const int index = TabAt(Handle(), s_, p);
+    if (index >= 0) SelectWithNotify(Handle(), s_, index);
   }
   void OnTapUp(POINT) override {
     NMHDR hdr;
-    NotifyParent(hwnd(), NM_CLICK, &hdr);
+    NotifyParent(Handle(), NM_CLICK, &hdr);
   }
   LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
     if (auto r = TabListMessage(msg, wparam, lparam)) return *r;
@@ -229,7 +229,7 @@ class TabEvents final : public ControlEvents {
   std::optional<LRESULT> TabListMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
       case TCM_INSERTITEMW:
-        return InsertTab(hwnd(), s_, static_cast<int>(wparam), reinterpret_cast<const TCITEMW*>(lparam));
+        return InsertTab(Handle(), s_, static_cast<int>(wparam), reinterpret_cast<const TCITEMW*>(lparam));
       case TCM_SETITEMW: {
         const auto* item = reinterpret_cast<const TCITEMW*>(lparam);
         const int index = static_cast<int>(wparam);
@@ -238,7 +238,7 @@ class TabEvents final : public ControlEvents {
         if ((item->mask & TCIF_TEXT) != 0) tab.text = item->pszText != nullptr ? item->pszText : u"";
         if ((item->mask & TCIF_PARAM) != 0) tab.data = item->lParam;
         if ((item->mask & TCIF_IMAGE) != 0) tab.image = item->iImage;
-        Redraw(hwnd());
+        Redraw(Handle());
         return TRUE;
       }
       case TCM_GETITEMW:
@@ -251,13 +251,13 @@ class TabEvents final : public ControlEvents {
         s_.tabs.erase(s_.tabs.begin() + index);
         if (s_.current == index) s_.current = -1;
         else if (s_.current > index) --s_.current;
-        Redraw(hwnd());
+        Redraw(Handle());
         return TRUE;
       }
       case TCM_DELETEALLITEMS:
         s_.tabs.clear();
         s_.current = -1;
-        Redraw(hwnd());
+        Redraw(Handle());
         return TRUE;
       case TCM_GETCURSEL:
       case TCM_GETCURFOCUS:
@@ -267,11 +267,11 @@ class TabEvents final : public ControlEvents {
         if (!Valid(s_, index)) return -1;
         const int previous = s_.current;
         s_.current = index;
-        Redraw(hwnd());
+        Redraw(Handle());
         return previous;
       }
       case TCM_SETCURFOCUS:
-        SelectWithNotify(hwnd(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)));
+        SelectWithNotify(Handle(), s_, static_cast<int>(static_cast<std::intptr_t>(wparam)));
         return 0;
       default:
         return std::nullopt;
@@ -284,7 +284,7 @@ class TabEvents final : public ControlEvents {
       case TCM_GETITEMRECT: {
         auto* out = reinterpret_cast<RECT*>(lparam);
         if (out == nullptr || !Valid(s_, static_cast<int>(wparam))) return FALSE;
-        *out = TabRect(hwnd(), s_, static_cast<int>(wparam));
+        *out = TabRect(Handle(), s_, static_cast<int>(wparam));
         return TRUE;
       }
       case TCM_GETROWCOUNT:
@@ -292,7 +292,7 @@ class TabEvents final : public ControlEvents {
       case TCM_HITTEST: {
         auto* info = reinterpret_cast<TCHITTESTINFO*>(lparam);
         if (info == nullptr) return -1;
-        const int index = TabAt(hwnd(), s_, info->pt);
+        const int index = TabAt(Handle(), s_, info->pt);
         info->flags = index >= 0 ? TCHT_ONITEM : TCHT_NOWHERE;
         return index;
       }
@@ -300,7 +300,7 @@ class TabEvents final : public ControlEvents {
         const LRESULT old = MAKELPARAM(s_.fixed_width, TabHeight(s_));
         s_.fixed_width = LOWORD(static_cast<std::uintptr_t>(lparam));
         s_.fixed_height = HIWORD(static_cast<std::uintptr_t>(lparam));
-        Redraw(hwnd());
+        Redraw(Handle());
         return old;
       }
       case TCM_ADJUSTRECT: {
@@ -309,7 +309,7 @@ class TabEvents final : public ControlEvents {
         if (r == nullptr) return 0;
         const int h = TabHeight(s_);
         const bool larger = wparam != 0;
-        if (Bottom(hwnd())) r->bottom += larger ? h : -h;
+        if (Bottom(Handle())) r->bottom += larger ? h : -h;
         else r->top += larger ? -h : h;
         return 0;
       }

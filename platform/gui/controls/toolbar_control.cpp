@@ -306,25 +306,25 @@ class ToolbarEvents final : public ControlEvents {
   ToolbarEvents(HWND hwnd, ToolbarState& s) : ControlEvents(hwnd), s_(s) {}
 
  private:
-  void OnPaint() override { Paint(hwnd(), s_); }
-  void OnEraseBackground() override { set_result(1); }
+  void OnPaint() override { Paint(Handle(), s_); }
+  void OnEraseBackground() override { SetResult(1); }
   void OnSetFont(HFONT font, bool redraw) override {
     s_.font = font;
-    if (redraw) Redraw(hwnd());
+    if (redraw) Redraw(Handle());
   }
   LRESULT OnGetFont() override { return static_cast<LRESULT>(s_.font); }
-  void OnTapDown(POINT p) override { OnButtonDown(hwnd(), s_, p); }
+  void OnTapDown(POINT p) override { OnButtonDown(Handle(), s_, p); }
   void OnTapMove(POINT p) override {
     if (s_.pressed < 0) return;
     const bool inside = ButtonAt(s_, p) == s_.pressed;
     if (inside != s_.pressed_inside) {
       s_.pressed_inside = inside;
-      SetButtonState(hwnd(), s_, s_.pressed, TBSTATE_PRESSED, inside);
+      SetButtonState(Handle(), s_, s_.pressed, TBSTATE_PRESSED, inside);
     }
   }
-  void OnTapUp(POINT p) override { OnButtonUp(hwnd(), s_, p); }
+  void OnTapUp(POINT p) override { OnButtonUp(Handle(), s_, p); }
   void OnCaptureLost(HWND) override {
-    if (s_.pressed >= 0 && Valid(s_, s_.pressed)) SetButtonState(hwnd(), s_, s_.pressed, TBSTATE_PRESSED, false);
+    if (s_.pressed >= 0 && Valid(s_, s_.pressed)) SetButtonState(Handle(), s_, s_.pressed, TBSTATE_PRESSED, false);
     s_.pressed = -1;
   }
   LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
@@ -341,13 +341,13 @@ class ToolbarEvents final : public ControlEvents {
       case TB_BUTTONSTRUCTSIZE:
         return 0;
       case TB_ADDBUTTONSW:
-        return InsertButtons(hwnd(), s_, Count(s_), static_cast<int>(wparam), reinterpret_cast<const TBBUTTON*>(lparam));
+        return InsertButtons(Handle(), s_, Count(s_), static_cast<int>(wparam), reinterpret_cast<const TBBUTTON*>(lparam));
       case TB_INSERTBUTTONW:
-        return InsertButtons(hwnd(), s_, id, 1, reinterpret_cast<const TBBUTTON*>(lparam));
+        return InsertButtons(Handle(), s_, id, 1, reinterpret_cast<const TBBUTTON*>(lparam));
       case TB_DELETEBUTTON:
         if (!Valid(s_, id)) return FALSE;
         s_.buttons.erase(s_.buttons.begin() + id);
-        Redraw(hwnd());
+        Redraw(Handle());
         return TRUE;
       case TB_BUTTONCOUNT:
         return Count(s_);
@@ -379,7 +379,7 @@ class ToolbarEvents final : public ControlEvents {
         if (index < 0 || info == nullptr) return FALSE;
         if ((info->dwMask & TBIF_TEXT) != 0) {
           s_.buttons[static_cast<size_t>(index)].text = info->pszText != nullptr ? info->pszText : u"";
-          Redraw(hwnd());  // an autosized button changes width with its text
+          Redraw(Handle());  // an autosized button changes width with its text
         }
         return TRUE;
       }
@@ -397,7 +397,7 @@ class ToolbarEvents final : public ControlEvents {
         const int cy = HIWORD(static_cast<std::uintptr_t>(lparam));
         if (cx > 0) s_.button_cx = cx;
         if (cy > 0) s_.button_cy = cy;
-        Redraw(hwnd());
+        Redraw(Handle());
         return TRUE;
       }
       case TB_GETBUTTONSIZE:
@@ -407,7 +407,7 @@ class ToolbarEvents final : public ControlEvents {
       case TB_SETIMAGELIST: {
         const HIMAGELIST old = s_.images;
         s_.images = static_cast<HIMAGELIST>(lparam);
-        Redraw(hwnd());
+        Redraw(Handle());
         return static_cast<LRESULT>(old);
       }
       case TB_GETIMAGELIST:
@@ -415,7 +415,7 @@ class ToolbarEvents final : public ControlEvents {
       case TB_SETEXTENDEDSTYLE: {
         const DWORD old = s_.ex_style;
         s_.ex_style = static_cast<DWORD>(lparam);
-        Redraw(hwnd());
+        Redraw(Handle());
         return static_cast<LRESULT>(old);
       }
       case TB_GETEXTENDEDSTYLE:
@@ -451,8 +451,8 @@ class ToolbarEvents final : public ControlEvents {
                          : msg == TB_CHECKBUTTON ? TBSTATE_CHECKED
                          : msg == TB_PRESSBUTTON ? TBSTATE_PRESSED
                                                  : TBSTATE_HIDDEN;
-        SetButtonState(hwnd(), s_, index, bit, on);
-        if (bit == TBSTATE_HIDDEN) Redraw(hwnd());
+        SetButtonState(Handle(), s_, index, bit, on);
+        if (bit == TBSTATE_HIDDEN) Redraw(Handle());
         return TRUE;
       }
       case TB_ISBUTTONENABLED:
@@ -467,7 +467,7 @@ class ToolbarEvents final : public ControlEvents {
         const int index = IndexOfCommand(s_, id);
         if (index < 0) return FALSE;
         s_.buttons[static_cast<size_t>(index)].info.fsState = static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lparam)));
-        Redraw(hwnd());
+        Redraw(Handle());
         return TRUE;
       }
       case TB_GETSTATE: {
@@ -481,12 +481,12 @@ class ToolbarEvents final : public ControlEvents {
 
   // Spans the parent's width at its top or bottom, as high as a button.
   void AutoSize() {
-    if ((style() & CCS_NORESIZE) != 0) return;
+    if ((Style() & CCS_NORESIZE) != 0) return;
     RECT parent{0, 0, 0, 0};
-    GetClientRect(GetParent(hwnd()), &parent);
+    GetClientRect(GetParent(Handle()), &parent);
     const int h = s_.button_cy + 2;
-    const int y = (style() & CCS_BOTTOM) == CCS_BOTTOM ? static_cast<int>(parent.bottom) - h : 0;
-    MoveWindow(hwnd(), 0, y, parent.right, h, TRUE);
+    const int y = (Style() & CCS_BOTTOM) == CCS_BOTTOM ? static_cast<int>(parent.bottom) - h : 0;
+    MoveWindow(Handle(), 0, y, parent.right, h, TRUE);
   }
 
   ToolbarState& s_;
