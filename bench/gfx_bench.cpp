@@ -14,7 +14,7 @@ constexpr int kWidth = 240;
 constexpr int kHeight = 320;
 
 struct Screen {
-  std::shared_ptr<gfx::Surface> surface = gfx::Surface::create(kWidth, kHeight, RGB(255, 255, 255));
+  std::shared_ptr<gfx::Surface> surface = gfx::Surface::Create(kWidth, kHeight, RGB(255, 255, 255));
   HDC dc = gfx::CreateSurfaceDC(surface, POINT{0, 0}, RECT{0, 0, kWidth, kHeight});
   HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
   Screen() { SelectObject(dc, font); }

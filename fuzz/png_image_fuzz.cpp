@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   BITMAP bm;
   if (GetObjectW(bitmap, sizeof(bm), &bm) == static_cast<int>(sizeof(bm)) && bm.bmWidth <= 4096 &&
       bm.bmHeight <= 4096) {
-    auto screen = gfx::Surface::create(32, 32);
-    HDC dc = gfx::CreateSurfaceDC(screen, POINT{0, 0}, screen->bounds());
+    auto screen = gfx::Surface::Create(32, 32);
+    HDC dc = gfx::CreateSurfaceDC(screen, POINT{0, 0}, screen->Bounds());
     HIMAGELIST list = ImageList_Create(8, 8, ILC_MASK, 1, 1);
     ImageList_AddMasked(list, bitmap, RGB(255, 0, 255));
     ImageList_Draw(list, 0, dc, 1, 1, ILD_NORMAL);

@@ -6,16 +6,16 @@
 
 namespace gfx_test {
 
-Canvas::Canvas(int width, int height, COLORREF fill) : surface_(gfx::Surface::create(width, height, fill)) {
-  dc_ = gfx::CreateSurfaceDC(surface_, POINT{0, 0}, surface_->bounds());
+Canvas::Canvas(int width, int height, COLORREF fill) : surface_(gfx::Surface::Create(width, height, fill)) {
+  dc_ = gfx::CreateSurfaceDC(surface_, POINT{0, 0}, surface_->Bounds());
 }
 
 Canvas::~Canvas() { gfx::ReleaseSurfaceDC(dc_); }
 
 RECT Canvas::ink(COLORREF background) const {
-  RECT r{surface_->width(), surface_->height(), 0, 0};
-  for (int y = 0; y < surface_->height(); ++y) {
-    for (int x = 0; x < surface_->width(); ++x) {
+  RECT r{surface_->Width(), surface_->Height(), 0, 0};
+  for (int y = 0; y < surface_->Height(); ++y) {
+    for (int x = 0; x < surface_->Width(); ++x) {
       if (at(x, y) == background) continue;
       r.left = std::min<LONG>(r.left, x);
       r.top = std::min<LONG>(r.top, y);
@@ -35,8 +35,8 @@ int Canvas::count(COLORREF c, const RECT& area) const {
 }
 
 bool Canvas::same_pixels(const Canvas& other) const {
-  if (surface_->width() != other.surface_->width() || surface_->height() != other.surface_->height()) return false;
-  return std::equal(surface_->data(), surface_->data() + surface_->width() * surface_->height(), other.surface_->data());
+  if (surface_->Width() != other.surface_->Width() || surface_->Height() != other.surface_->Height()) return false;
+  return std::equal(surface_->Data(), surface_->Data() + surface_->Width() * surface_->Height(), other.surface_->Data());
 }
 
 std::string Canvas::dump(const RECT& area, COLORREF background) const {

@@ -18,7 +18,7 @@ class Canvas {
 
   HDC dc() const { return dc_; }
   gfx::Surface& surface() const { return *surface_; }
-  COLORREF at(int x, int y) const { return surface_->pixel(x, y); }
+  COLORREF at(int x, int y) const { return surface_->Pixel(x, y); }
 
   // Bounding box of the pixels that are not background; empty when none.
   RECT ink(COLORREF background = RGB(255, 255, 255)) const;

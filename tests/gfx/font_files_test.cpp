@@ -22,7 +22,7 @@ class FontFileMapping : public testing::TestWithParam<MappingCase> {};
 
 TEST_P(FontFileMapping, FaceNameAndStyleChooseTheFixedFile) {
   const MappingCase& c = GetParam();
-  gfx::FontFileChoice choice = gfx::choose_font_file(c.face, c.bold, c.italic);
+  gfx::FontFileChoice choice = gfx::ChooseFontFile(c.face, c.bold, c.italic);
   EXPECT_EQ(file_name(choice), c.file);
   EXPECT_EQ(choice.synthetic_bold, c.synthetic_bold);
   EXPECT_EQ(choice.synthetic_italic, c.synthetic_italic);
@@ -49,24 +49,24 @@ INSTANTIATE_TEST_SUITE_P(
                     MappingCase{u"Comic Whatever", true, true, "DejaVuSans-BoldOblique.ttf", false, false, true}));
 
 TEST(FontFileMapping, TahomaBoldFileIsMarkedForItsRegularWeightParts) {
-  gfx::FontFileChoice bold = gfx::choose_font_file(u"Tahoma", true, false);
+  gfx::FontFileChoice bold = gfx::ChooseFontFile(u"Tahoma", true, false);
   EXPECT_TRUE(bold.embolden_outlines);
   EXPECT_EQ(bold.bold_strikes_up_to_ppem, 12);
-  gfx::FontFileChoice regular = gfx::choose_font_file(u"Tahoma", false, false);
+  gfx::FontFileChoice regular = gfx::ChooseFontFile(u"Tahoma", false, false);
   EXPECT_FALSE(regular.embolden_outlines);
-  gfx::FontFileChoice dejavu = gfx::choose_font_file(u"DejaVu Sans", true, false);
+  gfx::FontFileChoice dejavu = gfx::ChooseFontFile(u"DejaVu Sans", true, false);
   EXPECT_FALSE(dejavu.embolden_outlines);
 }
 
 TEST(FontFileMapping, FallbackIsDejaVuSans) {
-  EXPECT_EQ(file_name(gfx::fallback_font_file(false, false)), "DejaVuSans.ttf");
-  EXPECT_EQ(file_name(gfx::fallback_font_file(true, false)), "DejaVuSans-Bold.ttf");
+  EXPECT_EQ(file_name(gfx::FallbackFontFile(false, false)), "DejaVuSans.ttf");
+  EXPECT_EQ(file_name(gfx::FallbackFontFile(true, false)), "DejaVuSans-Bold.ttf");
 }
 
 TEST(FontFileMapping, LocateFindsPackageFilesAndNothingElse) {
-  EXPECT_EQ(gfx::locate_font_file("tahoma.ttf"), "/usr/share/wine/fonts/tahoma.ttf");
-  EXPECT_EQ(gfx::locate_font_file("DejaVuSans.ttf"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  EXPECT_EQ(gfx::locate_font_file("no-such-font-file.ttf"), "");
+  EXPECT_EQ(gfx::LocateFontFile("tahoma.ttf"), "/usr/share/wine/fonts/tahoma.ttf");
+  EXPECT_EQ(gfx::LocateFontFile("DejaVuSans.ttf"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  EXPECT_EQ(gfx::LocateFontFile("no-such-font-file.ttf"), "");
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(BitBlt, SourceOriginsAreHonoured) {
 }
 
 TEST(BitBlt, ReadsOnlyWhatTheSourceSurfaceDcShows) {
-  auto screen = gfx::Surface::create(20, 20, RGB(1, 2, 3));
+  auto screen = gfx::Surface::Create(20, 20, RGB(1, 2, 3));
   HDC window = gfx::CreateSurfaceDC(screen, POINT{5, 5}, RECT{5, 5, 10, 10});
   Canvas c(20, 20);
   BitBlt(c.dc(), 0, 0, 20, 20, window, -5, -5, SRCCOPY);
@@ -207,8 +207,8 @@ TEST(AlphaBlend, ConstantAndPerPixelAlpha) {
 }
 
 TEST(Bitmaps, PngBytesRawPixelsAndCompatibleBitmapsDescribeThemselves) {
-  auto s = gfx::Surface::create(5, 3, RGB(9, 8, 7));
-  std::vector<std::uint8_t> png = s->encode_png();
+  auto s = gfx::Surface::Create(5, 3, RGB(9, 8, 7));
+  std::vector<std::uint8_t> png = s->EncodePng();
   HBITMAP from_png = gfx::CreateBitmapFromPngBytes(png.data(), png.size());
   ASSERT_NE(from_png, 0u);
   BITMAP bm;
@@ -216,18 +216,18 @@ TEST(Bitmaps, PngBytesRawPixelsAndCompatibleBitmapsDescribeThemselves) {
   EXPECT_EQ(bm.bmWidth, 5);
   EXPECT_EQ(bm.bmHeight, 3);
   EXPECT_EQ(bm.bmBitsPixel, 32);
-  EXPECT_EQ(gfx::BitmapSurface(from_png)->pixel(4, 2), RGB(9, 8, 7));
+  EXPECT_EQ(gfx::BitmapSurface(from_png)->Pixel(4, 2), RGB(9, 8, 7));
 
   const DWORD raw[] = {0x00112233, 0xFF445566};
   HBITMAP from_raw = CreateBitmap(2, 1, 1, 32, raw);
   ASSERT_NE(from_raw, 0u);
-  EXPECT_EQ(gfx::BitmapSurface(from_raw)->pixel(0, 0), RGB(0x11, 0x22, 0x33));
-  EXPECT_EQ(gfx::BitmapSurface(from_raw)->pixel(1, 0), RGB(0x44, 0x55, 0x66));
+  EXPECT_EQ(gfx::BitmapSurface(from_raw)->Pixel(0, 0), RGB(0x11, 0x22, 0x33));
+  EXPECT_EQ(gfx::BitmapSurface(from_raw)->Pixel(1, 0), RGB(0x44, 0x55, 0x66));
   EXPECT_EQ(CreateBitmap(2, 1, 1, 24, raw), 0u);
 
   HBITMAP blank = CreateCompatibleBitmap(0, 3, 3);
   ASSERT_NE(blank, 0u);
-  EXPECT_EQ(gfx::BitmapSurface(blank)->pixel(1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(gfx::BitmapSurface(blank)->Pixel(1, 1), RGB(0, 0, 0));
   EXPECT_EQ(CreateCompatibleBitmap(0, 0, 3), 0u);
 
   const std::uint8_t junk[] = {1, 2, 3};
@@ -248,8 +248,8 @@ TEST(MemoryDC, DrawsIntoItsSelectedBitmap) {
   EXPECT_EQ(GetDeviceCaps(mem, HORZRES), 6);
   RECT r{1, 1, 3, 3};
   FillRect(mem, &r, GetStockObject(WHITE_BRUSH));
-  EXPECT_EQ(gfx::BitmapSurface(bmp)->pixel(2, 2), kWhite);
-  EXPECT_EQ(gfx::BitmapSurface(bmp)->pixel(3, 3), RGB(0, 0, 0));
+  EXPECT_EQ(gfx::BitmapSurface(bmp)->Pixel(2, 2), kWhite);
+  EXPECT_EQ(gfx::BitmapSurface(bmp)->Pixel(3, 3), RGB(0, 0, 0));
   EXPECT_EQ(gfx::DCSurface(mem), gfx::BitmapSurface(bmp));
   EXPECT_EQ(GetObjectType(mem), OBJ_MEMDC);
   SelectObject(mem, old);

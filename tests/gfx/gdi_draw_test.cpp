@@ -304,7 +304,7 @@ TEST(SavedStates, RestoringAnOuterLevelDropsTheInnerOnes) {
 }
 
 TEST(SurfaceDC, DrawsOnlyInsideItsClipFromItsOrigin) {
-  auto surface = gfx::Surface::create(50, 50, kWhite);
+  auto surface = gfx::Surface::Create(50, 50, kWhite);
   HDC dc = gfx::CreateSurfaceDC(surface, POINT{10, 20}, RECT{10, 20, 30, 35});
   ASSERT_NE(dc, 0u);
   Owned brush(CreateSolidBrush(kRed));
@@ -313,22 +313,22 @@ TEST(SurfaceDC, DrawsOnlyInsideItsClipFromItsOrigin) {
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < 50; ++x) {
       bool inside = x >= 10 && x < 30 && y >= 20 && y < 35;
-      ASSERT_EQ(surface->pixel(x, y), inside ? kRed : kWhite) << x << "," << y;
+      ASSERT_EQ(surface->Pixel(x, y), inside ? kRed : kWhite) << x << "," << y;
     }
   }
   EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 20);
   EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 15);
   SetPixel(dc, 0, 0, kBlue);
-  EXPECT_EQ(surface->pixel(10, 20), kBlue) << "device (0,0) is the origin";
+  EXPECT_EQ(surface->Pixel(10, 20), kBlue) << "device (0,0) is the origin";
   // The DC's own clip calls cannot reach past what it was given.
   SelectClipRgn(dc, 0);
   FillRect(dc, &huge, GetStockObject(BLACK_BRUSH));
-  EXPECT_EQ(surface->pixel(9, 20), kWhite);
+  EXPECT_EQ(surface->Pixel(9, 20), kWhite);
 
   ASSERT_TRUE(gfx::ResetSurfaceDC(dc, POINT{0, 0}, RECT{0, 0, 5, 5}));
   FillRect(dc, &huge, brush.handle);
-  EXPECT_EQ(surface->pixel(4, 4), kRed);
-  EXPECT_EQ(surface->pixel(5, 5), kWhite);
+  EXPECT_EQ(surface->Pixel(4, 4), kRed);
+  EXPECT_EQ(surface->Pixel(5, 5), kWhite);
   EXPECT_EQ(gfx::DCSurface(dc), surface);
   EXPECT_TRUE(gfx::ReleaseSurfaceDC(dc));
   EXPECT_FALSE(FillRect(dc, &huge, brush.handle));
@@ -367,13 +367,13 @@ TEST(PatternBrush, TilesFromTheBrushOriginInEveryFill) {
   SelectObject(shape.dc(), GetStockObject(WHITE_BRUSH));
 
   // A window's DC tiles from the window's own origin, not the screen's.
-  auto screen = gfx::Surface::create(12, 12, kWhite);
-  HDC window = gfx::CreateSurfaceDC(screen, POINT{3, 2}, screen->bounds());
+  auto screen = gfx::Surface::Create(12, 12, kWhite);
+  HDC window = gfx::CreateSurfaceDC(screen, POINT{3, 2}, screen->Bounds());
   RECT client{0, 0, 6, 6};
   FillRect(window, &client, brush.handle);
-  EXPECT_EQ(screen->pixel(3, 2), kRed);
-  EXPECT_EQ(screen->pixel(4, 2), kBlue);
-  EXPECT_EQ(screen->pixel(4, 3), kRed);
+  EXPECT_EQ(screen->Pixel(3, 2), kRed);
+  EXPECT_EQ(screen->Pixel(4, 2), kBlue);
+  EXPECT_EQ(screen->Pixel(4, 3), kRed);
   gfx::ReleaseSurfaceDC(window);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 class TenPixels : public gfx::TextMeasure {
  public:
-  void ends(std::u16string_view text, std::vector<int>& out) const override {
+  void Ends(std::u16string_view text, std::vector<int>& out) const override {
     out.resize(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<int>(i + 1) * 10;
   }
@@ -24,7 +24,7 @@ std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.en
 
 std::vector<std::string> lines_of(std::u16string_view text, UINT format, int width) {
   std::vector<std::string> out;
-  for (const gfx::TextLine& l : gfx::layout_text_lines(TenPixels(), text, format, width)) out.push_back(narrow(l.text));
+  for (const gfx::TextLine& l : gfx::LayoutTextLines(TenPixels(), text, format, width)) out.push_back(narrow(l.text));
   return out;
 }
 
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(TextLayoutPrefix, MarksTheCharacterAfterTheAmpersand) {
-  auto lines = gfx::layout_text_lines(TenPixels(), u"E&xit && go", DT_SINGLELINE, 500);
+  auto lines = gfx::LayoutTextLines(TenPixels(), u"E&xit && go", DT_SINGLELINE, 500);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(narrow(lines[0].text), "Exit & go");
   EXPECT_EQ(lines[0].underlined, std::vector<std::size_t>{1});
@@ -89,28 +89,28 @@ TEST(TextLayoutPrefix, MarksTheCharacterAfterTheAmpersand) {
 }
 
 TEST(TextLayoutPrefix, HiddenPrefixesAreRemovedWithoutMarks) {
-  auto lines = gfx::layout_text_lines(TenPixels(), u"&Open", DT_SINGLELINE | DT_HIDEPREFIX, 500);
+  auto lines = gfx::LayoutTextLines(TenPixels(), u"&Open", DT_SINGLELINE | DT_HIDEPREFIX, 500);
   EXPECT_EQ(narrow(lines[0].text), "Open");
   EXPECT_TRUE(lines[0].underlined.empty());
 }
 
 TEST(TextLayoutPrefix, MarksFollowTheirCharacterIntoWrappedLines) {
-  auto lines = gfx::layout_text_lines(TenPixels(), u"one t&wo", DT_WORDBREAK, 40);
+  auto lines = gfx::LayoutTextLines(TenPixels(), u"one t&wo", DT_WORDBREAK, 40);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(narrow(lines[1].text), "two");
   EXPECT_EQ(lines[1].underlined, std::vector<std::size_t>{1});
 }
 
 TEST(TextLayoutPrefix, EllipsisDropsMarksItCutsOff) {
-  auto lines = gfx::layout_text_lines(TenPixels(), u"abcdefg&h", DT_SINGLELINE | DT_END_ELLIPSIS, 60);
+  auto lines = gfx::LayoutTextLines(TenPixels(), u"abcdefg&h", DT_SINGLELINE | DT_END_ELLIPSIS, 60);
   EXPECT_EQ(narrow(lines[0].text), "abc...");
   EXPECT_TRUE(lines[0].underlined.empty());
 }
 
 TEST(TextLayoutEllipsis, ResultFitsAndEndsWithThreeDots) {
   for (int width = 30; width <= 200; width += 7) {
-    auto lines = gfx::layout_text_lines(TenPixels(), u"A rather long subject line", DT_SINGLELINE | DT_END_ELLIPSIS,
-                                        width);
+    auto lines = gfx::LayoutTextLines(TenPixels(), u"A rather long subject line", DT_SINGLELINE | DT_END_ELLIPSIS,
+                                      width);
     const std::string t = narrow(lines[0].text);
     EXPECT_LE(lines[0].width, width) << t;
     ASSERT_GE(t.size(), 3u);
@@ -122,7 +122,7 @@ TEST(TextLayoutEllipsis, ResultFitsAndEndsWithThreeDots) {
 TEST(TextLayoutEllipsis, NeverSplitsASurrogatePair) {
   // Before the dots there is room for two units here, which would keep only
   // the first half of the emoji: it goes whole.
-  auto lines = gfx::layout_text_lines(TenPixels(), u"a\U0001F600bcdef", DT_SINGLELINE | DT_END_ELLIPSIS, 50);
+  auto lines = gfx::LayoutTextLines(TenPixels(), u"a\U0001F600bcdef", DT_SINGLELINE | DT_END_ELLIPSIS, 50);
   EXPECT_EQ(lines[0].text, u"a...");
 }
 

@@ -141,11 +141,11 @@ TEST_F(PaintTest, TheScreenIsWrittenAsPng) {
   driver().RunUntilIdle();
   const std::filesystem::path file = root_.path() / "screen.png";
   ASSERT_TRUE(driver().SaveScreenshot(file.string()));
-  auto loaded = gfx::Surface::load_png_file(file.string());
+  auto loaded = gfx::Surface::LoadPngFile(file.string());
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->width(), 240);
-  EXPECT_EQ(loaded->height(), 320);
-  EXPECT_EQ(loaded->pixel(120, 150), kGreen);
+  EXPECT_EQ(loaded->Width(), 240);
+  EXPECT_EQ(loaded->Height(), 320);
+  EXPECT_EQ(loaded->Pixel(120, 150), kGreen);
 }
 
 }  // namespace

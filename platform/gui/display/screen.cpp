@@ -34,11 +34,11 @@ void PollFds(int timeout_ms, const std::vector<int>& fds) {
 }  // namespace
 
 std::shared_ptr<gfx::Surface> ScreenSurface() {
-  static auto* surface = new std::shared_ptr<gfx::Surface>(gfx::Surface::create(kScreenWidth, kScreenHeight, RGB(255, 255, 255)));
+  static auto* surface = new std::shared_ptr<gfx::Surface>(gfx::Surface::Create(kScreenWidth, kScreenHeight, RGB(255, 255, 255)));
   return *surface;
 }
 
-bool WriteScreenPng(const std::string& path) { return ScreenSurface()->write_png(path); }
+bool WriteScreenPng(const std::string& path) { return ScreenSurface()->WritePng(path); }
 
 void PaintPending() {
   PaintDirtyWindows();

@@ -13,8 +13,8 @@ namespace gfx {
 class CairoView {
  public:
   explicit CairoView(Surface& s)
-      : surface_(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(s.data()), CAIRO_FORMAT_ARGB32,
-                                                     s.width(), s.height(), s.stride_bytes())) {}
+      : surface_(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(s.Data()), CAIRO_FORMAT_ARGB32,
+                                                     s.Width(), s.Height(), s.StrideBytes())) {}
   explicit CairoView(const Surface& s) : CairoView(const_cast<Surface&>(s)) {}
   ~CairoView() {
     cairo_surface_flush(surface_);
@@ -23,7 +23,7 @@ class CairoView {
   CairoView(const CairoView&) = delete;
   CairoView& operator=(const CairoView&) = delete;
 
-  cairo_surface_t* get() const { return surface_; }
+  cairo_surface_t* Get() const { return surface_; }
 
  private:
   cairo_surface_t* surface_;
@@ -32,12 +32,12 @@ class CairoView {
 // A cairo context over a CairoView, destroyed with the object.
 class CairoContext {
  public:
-  explicit CairoContext(const CairoView& view) : cr_(cairo_create(view.get())) {}
+  explicit CairoContext(const CairoView& view) : cr_(cairo_create(view.Get())) {}
   ~CairoContext() { cairo_destroy(cr_); }
   CairoContext(const CairoContext&) = delete;
   CairoContext& operator=(const CairoContext&) = delete;
 
-  cairo_t* get() const { return cr_; }
+  cairo_t* Get() const { return cr_; }
   operator cairo_t*() const { return cr_; }
 
  private:

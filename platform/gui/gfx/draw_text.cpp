@@ -12,9 +12,9 @@ namespace {
 class FontMeasure : public gfx::TextMeasure {
  public:
   FontMeasure(const gfx::Font& font, int tab_stop) : font_(font), tab_stop_(tab_stop) {}
-  void ends(std::u16string_view text, std::vector<int>& out) const override {
+  void Ends(std::u16string_view text, std::vector<int>& out) const override {
     std::vector<int> adv;
-    font_.advances(text, adv);
+    font_.Advances(text, adv);
     out.resize(text.size());
     int pen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -32,7 +32,7 @@ class FontMeasure : public gfx::TextMeasure {
   int tab_stop_;
 };
 
-std::size_t terminated_length(LPCWSTR text) {
+std::size_t TerminatedLength(LPCWSTR text) {
   std::size_t n = 0;
   while (text[n] != 0) ++n;
   return n;
@@ -42,15 +42,15 @@ std::size_t terminated_length(LPCWSTR text) {
 
 int DrawTextW(HDC dc_id, LPCWSTR text, int count, LPRECT rect, UINT format) {
   if (rect == nullptr || (text == nullptr && count != 0)) return 0;
-  Lock lock(mutex());
-  DeviceContext* dc = find_dc(dc_id);
+  Lock lock(Mutex());
+  DeviceContext* dc = FindDc(dc_id);
   if (dc == nullptr) return 0;
-  FontObject* f = dc_font(*dc);
+  FontObject* f = DcFont(*dc);
   if (f == nullptr) return 0;
   const gfx::Font& font = *f->font;
-  const gfx::FontMetrics& m = font.metrics();
+  const gfx::FontMetrics& m = font.Metrics();
   std::u16string_view s;
-  if (text != nullptr) s = std::u16string_view(text, count < 0 ? terminated_length(text) : static_cast<std::size_t>(count));
+  if (text != nullptr) s = std::u16string_view(text, count < 0 ? TerminatedLength(text) : static_cast<std::size_t>(count));
 
   // With DT_TABSTOP the second byte of format holds the characters per tab.
   int tab_chars = 8;
@@ -72,7 +72,7 @@ int DrawTextW(HDC dc_id, LPCWSTR text, int count, LPRECT rect, UINT format) {
 
   FontMeasure measure(font, tab_stop);
   const int box_width = rect->right - rect->left;
-  std::vector<gfx::TextLine> lines = gfx::layout_text_lines(measure, s, format, box_width);
+  std::vector<gfx::TextLine> lines = gfx::LayoutTextLines(measure, s, format, box_width);
   const int text_height = line_height * static_cast<int>(lines.size());
   int widest = 0;
   for (const gfx::TextLine& line : lines) widest = std::max(widest, line.width);
@@ -91,9 +91,9 @@ int DrawTextW(HDC dc_id, LPCWSTR text, int count, LPRECT rect, UINT format) {
     return result;
   }
 
-  std::optional<gfx::Painter> painter = dc_painter(*dc);
+  std::optional<gfx::Painter> painter = DcPainter(*dc);
   if (!painter) return 0;
-  if (!(format & DT_NOCLIP)) painter->add_clip_rect(*rect);
+  if (!(format & DT_NOCLIP)) painter->AddClipRect(*rect);
   int y = top;
   for (const gfx::TextLine& line : lines) {
     int x = rect->left;
@@ -102,7 +102,7 @@ int DrawTextW(HDC dc_id, LPCWSTR text, int count, LPRECT rect, UINT format) {
     } else if (format & DT_RIGHT) {
       x = rect->right - line.width;
     }
-    draw_text_line(*dc, *painter, font, x, y, line.text, nullptr, tab_stop, line.underlined);
+    DrawTextLine(*dc, *painter, font, x, y, line.text, nullptr, tab_stop, line.underlined);
     y += line_height;
   }
   return result;

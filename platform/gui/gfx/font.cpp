@@ -39,7 +39,7 @@ struct FontFace {
   int strikeout_position = 0;
   int strikeout_size = 0;
 
-  bool has_strike(int ppem) const {
+  bool HasStrike(int ppem) const {
     return std::find(strike_ppems.begin(), strike_ppems.end(), ppem) != strike_ppems.end();
   }
 };
@@ -51,12 +51,12 @@ constexpr int kMaxPpem = 512;
 
 // FreeType and the face cache are shared by every font; one lock covers
 // them and the glyph drawing that uses the faces.
-std::mutex& freetype_mutex() {
+std::mutex& FreetypeMutex() {
   static std::mutex m;
   return m;
 }
 
-FT_Library freetype() {
+FT_Library Freetype() {
   static FT_Library library = [] {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
@@ -65,16 +65,16 @@ FT_Library freetype() {
   return library;
 }
 
-// REQUIRES: freetype_mutex() held.
-FontFace* open_face(const std::string& path) {
+// REQUIRES: FreetypeMutex() held.
+FontFace* OpenFace(const std::string& path) {
   static auto* cache = new std::map<std::string, FontFace*>();
   auto it = cache->find(path);
   if (it != cache->end()) return it->second;
   FontFace* face = nullptr;
   FT_Face ft = nullptr;
   FT_Face measure = nullptr;
-  if (freetype() != nullptr && FT_New_Face(freetype(), path.c_str(), 0, &ft) == 0 &&
-      FT_New_Face(freetype(), path.c_str(), 0, &measure) == 0 && FT_IS_SCALABLE(ft) &&
+  if (Freetype() != nullptr && FT_New_Face(Freetype(), path.c_str(), 0, &ft) == 0 &&
+      FT_New_Face(Freetype(), path.c_str(), 0, &measure) == 0 && FT_IS_SCALABLE(ft) &&
       FT_Select_Charmap(ft, FT_ENCODING_UNICODE) == 0 && FT_Select_Charmap(measure, FT_ENCODING_UNICODE) == 0) {
     face = new FontFace;
     face->ft = ft;
@@ -119,13 +119,13 @@ FontFace* open_face(const std::string& path) {
 }
 
 // Design units to whole pixels, rounding halves away from zero.
-int scale(long units, int ppem, int units_per_em) {
+int Scale(long units, int ppem, int units_per_em) {
   long long v = static_cast<long long>(units) * ppem;
   long long half = units_per_em / 2;
   return static_cast<int>(v >= 0 ? (v + half) / units_per_em : -((-v + half) / units_per_em));
 }
 
-int ppem_for_height(int height, const FontFace& face) {
+int PpemForHeight(int height, const FontFace& face) {
   int ppem;
   if (height < 0) {
     ppem = -height;
@@ -138,13 +138,13 @@ int ppem_for_height(int height, const FontFace& face) {
   return std::clamp(ppem, 1, kMaxPpem);
 }
 
-bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The code point starting at text[i] and how many units it takes.
-char32_t code_point_at(std::u16string_view text, std::size_t i, std::size_t* units) {
+char32_t CodePointAt(std::u16string_view text, std::size_t i, std::size_t* units) {
   char16_t c = text[i];
-  if (is_high_surrogate(c) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+  if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
     *units = 2;
     return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
   }
@@ -152,7 +152,7 @@ char32_t code_point_at(std::u16string_view text, std::size_t i, std::size_t* uni
   return c;
 }
 
-cairo_scaled_font_t* make_scaled_font(cairo_font_face_t* face, int ppem, bool slant, bool antialias) {
+cairo_scaled_font_t* MakeScaledFont(cairo_font_face_t* face, int ppem, bool slant, bool antialias) {
   cairo_matrix_t font_matrix;
   // Slanting moves the top of each glyph (negative y) to the right.
   cairo_matrix_init(&font_matrix, ppem, 0, slant ? -0.2 * ppem : 0, ppem, 0, 0);
@@ -169,13 +169,13 @@ cairo_scaled_font_t* make_scaled_font(cairo_font_face_t* face, int ppem, bool sl
 
 // How a face draws for the choice: its strike at this size when it has one
 // and the text is upright, else outlines; bold made up where the file lacks it.
-// REQUIRES: freetype_mutex() held.
+// REQUIRES: FreetypeMutex() held.
 template <typename Slot>
-Slot make_slot(FontFace* face, const FontFileChoice& choice, int ppem, bool bold, bool italic, bool antialias) {
+Slot MakeSlot(FontFace* face, const FontFileChoice& choice, int ppem, bool bold, bool italic, bool antialias) {
   Slot slot;
   slot.face = face;
   if (face == nullptr) return slot;
-  slot.strike = !italic && face->has_strike(ppem);
+  slot.strike = !italic && face->HasStrike(ppem);
   cairo_font_face_t* cf;
   if (slot.strike) {
     cf = face->with_bitmaps;
@@ -186,38 +186,38 @@ Slot make_slot(FontFace* face, const FontFileChoice& choice, int ppem, bool bold
     cf = embolden ? face->emboldened : face->outlines;
     slot.extra_advance = choice.synthetic_bold ? 1 : 0;
   }
-  slot.scaled = make_scaled_font(cf, ppem, choice.synthetic_italic, antialias);
+  slot.scaled = MakeScaledFont(cf, ppem, choice.synthetic_italic, antialias);
   return slot;
 }
 
 }  // namespace
 
-std::shared_ptr<Font> Font::create(const FontSpec& spec) {
+std::shared_ptr<Font> Font::Create(const FontSpec& spec) {
   bool bold = spec.weight > 550;
-  FontFileChoice choice = choose_font_file(spec.face_name, bold, spec.italic);
-  FontFileChoice fallback_choice = fallback_font_file(bold, spec.italic);
+  FontFileChoice choice = ChooseFontFile(spec.face_name, bold, spec.italic);
+  FontFileChoice fallback_choice = FallbackFontFile(bold, spec.italic);
   if (choice.path.empty()) return nullptr;
 
-  std::lock_guard lock(freetype_mutex());
-  FontFace* face = open_face(choice.path);
+  std::lock_guard lock(FreetypeMutex());
+  FontFace* face = OpenFace(choice.path);
   if (face == nullptr) return nullptr;
   FontFace* fallback = nullptr;
   if (!fallback_choice.path.empty() && fallback_choice.path != choice.path) {
-    fallback = open_face(fallback_choice.path);
+    fallback = OpenFace(fallback_choice.path);
   }
 
   std::shared_ptr<Font> font(new Font());
   font->spec_ = spec;
   font->path_ = choice.path;
-  const int ppem = ppem_for_height(spec.height, *face);
-  font->slots_[0] = make_slot<Slot>(face, choice, ppem, bold, spec.italic, spec.antialias);
-  font->slots_[1] = make_slot<Slot>(fallback, fallback_choice, ppem, bold, spec.italic, spec.antialias);
+  const int ppem = PpemForHeight(spec.height, *face);
+  font->slots_[0] = MakeSlot<Slot>(face, choice, ppem, bold, spec.italic, spec.antialias);
+  font->slots_[1] = MakeSlot<Slot>(fallback, fallback_choice, ppem, bold, spec.italic, spec.antialias);
 
   FontMetrics& m = font->metrics_;
   const int upem = face->units_per_em;
   m.ppem = ppem;
-  m.ascent = scale(face->win_ascent, ppem, upem);
-  m.descent = scale(face->win_descent, ppem, upem);
+  m.ascent = Scale(face->win_ascent, ppem, upem);
+  m.descent = Scale(face->win_descent, ppem, upem);
   if (font->slots_[0].strike) {
     // Bitmap glyphs may reach past the rounded design values: make the cell
     // hold the tallest and deepest of them.
@@ -234,17 +234,17 @@ std::shared_ptr<Font> Font::create(const FontSpec& spec) {
   m.internal_leading = std::max(0, m.height - ppem);
   int extra_gap = face->hhea_line_gap -
                   ((face->win_ascent + face->win_descent) - (face->hhea_ascender - face->hhea_descender));
-  m.external_leading = std::max(0, scale(extra_gap, ppem, upem));
+  m.external_leading = std::max(0, Scale(extra_gap, ppem, upem));
   m.weight = bold ? 700 : 400;
   const int extra = font->slots_[0].extra_advance;
   m.ave_char_width = font->slots_[0].strike || face->avg_char_width <= 0
-                         ? font->glyph_for(U'x').advance
-                         : scale(face->avg_char_width, ppem, upem) + extra;
-  m.max_char_width = scale(face->max_advance, ppem, upem) + extra;
-  m.underline_offset = std::max(1, scale(-face->underline_position, ppem, upem));
-  m.underline_thickness = std::max(1, scale(face->underline_thickness, ppem, upem));
-  m.strikeout_offset = std::max(1, scale(face->strikeout_position, ppem, upem));
-  m.strikeout_thickness = std::max(1, scale(face->strikeout_size, ppem, upem));
+                         ? font->GlyphFor(U'x').advance
+                         : Scale(face->avg_char_width, ppem, upem) + extra;
+  m.max_char_width = Scale(face->max_advance, ppem, upem) + extra;
+  m.underline_offset = std::max(1, Scale(-face->underline_position, ppem, upem));
+  m.underline_thickness = std::max(1, Scale(face->underline_thickness, ppem, upem));
+  m.strikeout_offset = std::max(1, Scale(face->strikeout_position, ppem, upem));
+  m.strikeout_thickness = std::max(1, Scale(face->strikeout_size, ppem, upem));
   return font;
 }
 
@@ -254,8 +254,8 @@ Font::~Font() {
   }
 }
 
-// REQUIRES: freetype_mutex() held.
-int Font::advance_of(const Slot& slot, std::uint32_t glyph) const {
+// REQUIRES: FreetypeMutex() held.
+int Font::AdvanceOf(const Slot& slot, std::uint32_t glyph) const {
   FontFace* face = slot.face;
   if (slot.strike && FT_Set_Pixel_Sizes(face->measure, 0, static_cast<FT_UInt>(metrics_.ppem)) == 0 &&
       FT_Load_Glyph(face->measure, glyph, FT_LOAD_DEFAULT) == 0 &&
@@ -264,11 +264,11 @@ int Font::advance_of(const Slot& slot, std::uint32_t glyph) const {
   }
   FT_Fixed units = 0;
   if (FT_Get_Advance(face->measure, glyph, FT_LOAD_NO_SCALE, &units) != 0) units = 0;
-  return scale(static_cast<long>(units), metrics_.ppem, face->units_per_em) + slot.extra_advance;
+  return Scale(static_cast<long>(units), metrics_.ppem, face->units_per_em) + slot.extra_advance;
 }
 
-// REQUIRES: freetype_mutex() held, and mutex_ held once the font is shared.
-const Font::Glyph& Font::glyph_for(char32_t c) const {
+// REQUIRES: FreetypeMutex() held, and mutex_ held once the font is shared.
+const Font::Glyph& Font::GlyphFor(char32_t c) const {
   auto it = glyphs_.find(c);
   if (it != glyphs_.end()) return it->second;
   Glyph g;
@@ -280,49 +280,49 @@ const Font::Glyph& Font::glyph_for(char32_t c) const {
       g.face = 1;
     }
   }
-  g.advance = advance_of(slots_[g.face], g.index);
+  g.advance = AdvanceOf(slots_[g.face], g.index);
   return glyphs_.emplace(c, g).first->second;
 }
 
-void Font::advances(std::u16string_view text, std::vector<int>& out) const {
+void Font::Advances(std::u16string_view text, std::vector<int>& out) const {
   out.assign(text.size(), 0);
-  std::lock_guard ft_lock(freetype_mutex());
+  std::lock_guard ft_lock(FreetypeMutex());
   std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < text.size();) {
     std::size_t units = 1;
-    char32_t c = code_point_at(text, i, &units);
-    out[i] = glyph_for(c).advance;
+    char32_t c = CodePointAt(text, i, &units);
+    out[i] = GlyphFor(c).advance;
     i += units;
   }
 }
 
-int Font::text_width(std::u16string_view text) const {
+int Font::TextWidth(std::u16string_view text) const {
   std::vector<int> adv;
-  advances(text, adv);
+  Advances(text, adv);
   int w = 0;
   for (int a : adv) w += a;
   return w;
 }
 
-GlyphRun Font::layout(std::u16string_view text, const int* dx, int tab_stop) const {
+GlyphRun Font::Layout(std::u16string_view text, const int* dx, int tab_stop) const {
   GlyphRun run;
   run.glyphs.reserve(text.size());
-  std::lock_guard ft_lock(freetype_mutex());
+  std::lock_guard ft_lock(FreetypeMutex());
   std::lock_guard lock(mutex_);
   int x = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t units = 1;
-    char32_t c = code_point_at(text, i, &units);
+    char32_t c = CodePointAt(text, i, &units);
     int advance;
     if (dx != nullptr) {
       advance = dx[i] + (units == 2 ? dx[i + 1] : 0);
     } else if (c == U'\t' && tab_stop > 0) {
       advance = (x / tab_stop + 1) * tab_stop - x;
     } else {
-      advance = glyph_for(c).advance;
+      advance = GlyphFor(c).advance;
     }
     if (!(c == U'\t' && tab_stop > 0)) {
-      const Glyph& g = glyph_for(c);
+      const Glyph& g = GlyphFor(c);
       run.glyphs.push_back(PlacedGlyph{g.index, g.face, x});
     }
     x += advance;
@@ -332,10 +332,10 @@ GlyphRun Font::layout(std::u16string_view text, const int* dx, int tab_stop) con
   return run;
 }
 
-void Font::paint(Surface& target, const RECT& clip, const GlyphRun& run, int x, int baseline,
+void Font::Paint(Surface& target, const RECT& clip, const GlyphRun& run, int x, int baseline,
                  std::uint32_t argb) const {
   RECT c;
-  RECT b = target.bounds();
+  RECT b = target.Bounds();
   if (!IntersectRect(&c, &clip, &b)) return;
   CairoView view(target);
   CairoContext cr(view);
@@ -345,7 +345,7 @@ void Font::paint(Surface& target, const RECT& clip, const GlyphRun& run, int x, 
 
   std::vector<cairo_glyph_t> glyphs;
   {
-    std::lock_guard ft_lock(freetype_mutex());
+    std::lock_guard ft_lock(FreetypeMutex());
     for (std::uint8_t face = 0; face < 2; ++face) {
       const Slot& slot = slots_[face];
       if (slot.scaled == nullptr) continue;

@@ -65,30 +65,30 @@ class Font {
  public:
   // The font that the description asks for, or nullptr when no font file can
   // be opened.
-  static std::shared_ptr<Font> create(const FontSpec& spec);
+  static std::shared_ptr<Font> Create(const FontSpec& spec);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  const FontSpec& spec() const { return spec_; }
-  const FontMetrics& metrics() const { return metrics_; }
+  const FontSpec& Spec() const { return spec_; }
+  const FontMetrics& Metrics() const { return metrics_; }
   // Path of the file the font draws with.
-  const std::string& file_path() const { return path_; }
+  const std::string& FilePath() const { return path_; }
 
   // The advance of each UTF-16 unit of text into out (resized to match). A
   // surrogate pair's advance is on its first unit, 0 on the second.
-  void advances(std::u16string_view text, std::vector<int>& out) const;
-  int text_width(std::u16string_view text) const;
+  void Advances(std::u16string_view text, std::vector<int>& out) const;
+  int TextWidth(std::u16string_view text) const;
 
   // Places the glyphs of text from x = 0. dx (optional, one entry per UTF-16
   // unit) overrides the advances. tab_stop > 0 moves each tab to the next
   // multiple of tab_stop; otherwise a tab is an ordinary character.
-  GlyphRun layout(std::u16string_view text, const int* dx = nullptr, int tab_stop = 0) const;
+  GlyphRun Layout(std::u16string_view text, const int* dx = nullptr, int tab_stop = 0) const;
 
   // Draws run with its origin on the baseline at (x, baseline) of target,
   // clipped to clip (target pixels), in colour argb; underline and strikeout
   // as the font description asks.
-  void paint(Surface& target, const RECT& clip, const GlyphRun& run, int x, int baseline, std::uint32_t argb) const;
+  void Paint(Surface& target, const RECT& clip, const GlyphRun& run, int x, int baseline, std::uint32_t argb) const;
 
  private:
   struct Glyph {
@@ -106,8 +106,8 @@ class Font {
   };
 
   Font() = default;
-  const Glyph& glyph_for(char32_t c) const;
-  int advance_of(const Slot& slot, std::uint32_t glyph) const;
+  const Glyph& GlyphFor(char32_t c) const;
+  int AdvanceOf(const Slot& slot, std::uint32_t glyph) const;
 
   FontSpec spec_;
   FontMetrics metrics_;

@@ -66,7 +66,7 @@ constexpr std::array kFixedDirs{
 };
 constexpr std::array kSearchRoots{"/usr/share/fonts", "/usr/share/wine"};
 
-std::string lower_ascii_trimmed(std::u16string_view name) {
+std::string LowerAsciiTrimmed(std::u16string_view name) {
   std::string out;
   for (char16_t c : name) {
     if (c == 0) break;
@@ -79,13 +79,13 @@ std::string lower_ascii_trimmed(std::u16string_view name) {
   return out;
 }
 
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
 
-std::string search_below(const char* root, std::string_view file_name) {
+std::string SearchBelow(const char* root, std::string_view file_name) {
   std::error_code ec;
   std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
                                                    ec);
@@ -94,21 +94,21 @@ std::string search_below(const char* root, std::string_view file_name) {
     if (!it->is_regular_file(ec)) continue;
     std::string name = it->path().filename().string();
     // Several copies may exist; the smallest path keeps the answer stable.
-    if (same_name_ignoring_case(name, file_name) && (best.empty() || it->path().string() < best)) {
+    if (SameNameIgnoringCase(name, file_name) && (best.empty() || it->path().string() < best)) {
       best = it->path().string();
     }
   }
   return best;
 }
 
-std::string find_file_uncached(std::string_view file_name) {
+std::string FindFileUncached(std::string_view file_name) {
   std::error_code ec;
   for (const char* dir : kFixedDirs) {
     std::filesystem::path p = std::filesystem::path(dir) / std::string(file_name);
     if (std::filesystem::is_regular_file(p, ec)) return p.string();
   }
   for (const char* root : kSearchRoots) {
-    std::string found = search_below(root, file_name);
+    std::string found = SearchBelow(root, file_name);
     if (!found.empty()) return found;
   }
   return {};
@@ -116,13 +116,13 @@ std::string find_file_uncached(std::string_view file_name) {
 
 // The family's file for the style, falling back to its regular file with
 // synthetic styling. Empty path when the family has no file at all.
-FontFileChoice choose_in_family(const Family& f, bool bold, bool italic) {
+FontFileChoice ChooseInFamily(const Family& f, bool bold, bool italic) {
   const char* wanted = bold ? (italic ? f.bold_italic : f.bold) : (italic ? f.italic : f.regular);
   FontFileChoice c;
-  if (*wanted != '\0') c.path = locate_font_file(wanted);
+  if (*wanted != '\0') c.path = LocateFontFile(wanted);
   bool from_bold_file = !c.path.empty() && wanted == f.bold;
   if (c.path.empty() && bold && italic && *f.bold != '\0') {
-    c.path = locate_font_file(f.bold);
+    c.path = LocateFontFile(f.bold);
     c.synthetic_italic = !c.path.empty();
     from_bold_file = !c.path.empty();
   }
@@ -131,7 +131,7 @@ FontFileChoice choose_in_family(const Family& f, bool bold, bool italic) {
     c.bold_strikes_up_to_ppem = f.bold_strikes_up_to_ppem;
   }
   if (c.path.empty()) {
-    c.path = locate_font_file(f.regular);
+    c.path = LocateFontFile(f.regular);
     c.synthetic_bold = bold && !c.path.empty();
     c.synthetic_italic = italic && !c.path.empty();
   }
@@ -140,30 +140,30 @@ FontFileChoice choose_in_family(const Family& f, bool bold, bool italic) {
 
 }  // namespace
 
-std::string locate_font_file(std::string_view file_name) {
+std::string LocateFontFile(std::string_view file_name) {
   static std::mutex mutex;
   static std::map<std::string, std::string, std::less<>> cache;
   std::lock_guard lock(mutex);
   auto it = cache.find(file_name);
   if (it != cache.end()) return it->second;
-  std::string path = find_file_uncached(file_name);
+  std::string path = FindFileUncached(file_name);
   cache.emplace(std::string(file_name), path);
   return path;
 }
 
-FontFileChoice fallback_font_file(bool bold, bool italic) { return choose_in_family(kDejaVuSans, bold, italic); }
+FontFileChoice FallbackFontFile(bool bold, bool italic) { return ChooseInFamily(kDejaVuSans, bold, italic); }
 
-FontFileChoice choose_font_file(std::u16string_view face_name, bool bold, bool italic) {
-  std::string key = lower_ascii_trimmed(face_name);
+FontFileChoice ChooseFontFile(std::u16string_view face_name, bool bold, bool italic) {
+  std::string key = LowerAsciiTrimmed(face_name);
   const Family* family = nullptr;
   for (const Alias& a : kAliases) {
     if (a.name == key) family = a.family;
   }
   if (family != nullptr) {
-    FontFileChoice c = choose_in_family(*family, bold, italic);
+    FontFileChoice c = ChooseInFamily(*family, bold, italic);
     if (!c.path.empty()) return c;
   }
-  FontFileChoice c = fallback_font_file(bold, italic);
+  FontFileChoice c = FallbackFontFile(bold, italic);
   c.fallback = true;
   return c;
 }

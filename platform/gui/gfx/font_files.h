@@ -25,14 +25,14 @@ struct FontFileChoice {
 
 // The file for the face name (matched without regard to case and surrounding
 // blanks; an empty name means the system face) in the style.
-FontFileChoice choose_font_file(std::u16string_view face_name, bool bold, bool italic);
+FontFileChoice ChooseFontFile(std::u16string_view face_name, bool bold, bool italic);
 
 // The file of the face that supplies glyphs the chosen face lacks (DejaVu Sans).
-FontFileChoice fallback_font_file(bool bold, bool italic);
+FontFileChoice FallbackFontFile(bool bold, bool italic);
 
 // Full path of a font file by its file name, looked for in the fixed package
 // folders and then below /usr/share/fonts and /usr/share/wine; empty when
 // absent. Results are remembered for the life of the process.
-std::string locate_font_file(std::string_view file_name);
+std::string LocateFontFile(std::string_view file_name);
 
 }  // namespace gfx

@@ -19,7 +19,7 @@
 namespace gfx::gdi {
 
 // Every public call holds this lock for its whole run.
-std::recursive_mutex& mutex();
+std::recursive_mutex& Mutex();
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 struct FontObject {
@@ -96,54 +96,54 @@ struct Stock {
   int count = 0;               // stock entries in the tables
 };
 
-// REQUIRES for all below: mutex() held.
-Tables& tables();
-const Stock& stock();
+// REQUIRES for all below: Mutex() held.
+Tables& GetTables();
+const Stock& GetStock();
 
 // The system colour for an index (with or without the index flag); nullopt
 // for an unknown index.
-std::optional<COLORREF> sys_color(int index);
+std::optional<COLORREF> SysColor(int index);
 
-DeviceContext* find_dc(HDC dc);
+DeviceContext* FindDc(HDC dc);
 // The objects a DC draws with: what is selected, or the stock default when
 // that is gone.
-FontObject* dc_font(DeviceContext& dc);
-BrushObject* dc_brush(DeviceContext& dc);
-PenObject* dc_pen(DeviceContext& dc);
+FontObject* DcFont(DeviceContext& dc);
+BrushObject* DcBrush(DeviceContext& dc);
+PenObject* DcPen(DeviceContext& dc);
 // The surface a DC draws on: a surface DC's surface or a memory DC's bitmap.
-Surface* dc_surface(DeviceContext& dc);
+Surface* DcSurface(DeviceContext& dc);
 
 // A painter for the DC: translated so that logical coordinates can be
 // passed, clipped to the DC's clip. nullopt when there is nothing to draw on.
-std::optional<Painter> dc_painter(DeviceContext& dc);
+std::optional<Painter> DcPainter(DeviceContext& dc);
 // Logical to surface pixels and back.
-POINT logical_to_surface(const DeviceContext& dc, POINT p);
-POINT logical_to_device(const DcState& s, POINT p);
-POINT device_to_logical(const DcState& s, POINT p);
+POINT LogicalToSurface(const DeviceContext& dc, POINT p);
+POINT LogicalToDevice(const DcState& s, POINT p);
+POINT DeviceToLogical(const DcState& s, POINT p);
 
 // The paint of a brush in the DC (pattern brushes tile from the brush origin).
-Paint paint_for(const BrushObject& brush, const DeviceContext& dc);
+Paint PaintFor(const BrushObject& brush, const DeviceContext& dc);
 // A brush argument of FillRect-style calls: a live brush, or a system
 // colour index + 1. nullopt when neither; paint null for the null brush.
 struct BrushPaint {
   bool null_brush = false;
   Paint paint;
 };
-std::optional<BrushPaint> resolve_brush_argument(HBRUSH brush, const DeviceContext& dc);
+std::optional<BrushPaint> ResolveBrushArgument(HBRUSH brush, const DeviceContext& dc);
 
 // Whether any DC holds the object in its current or a saved state.
-bool is_selected_anywhere(HGDIOBJ object);
+bool IsSelectedAnywhere(HGDIOBJ object);
 
 // Draws one line of text with its cell's top-left corner at logical
 // (x, top): in OPAQUE mode the cell filled with the background colour, then
 // the glyphs in the text colour, then a line under each character listed in
-// underlined. dx and tab_stop as for Font::layout. Returns the line's width.
-int draw_text_line(DeviceContext& dc, Painter& painter, const Font& font, int x, int top, std::u16string_view text,
-                   const int* dx, int tab_stop, std::span<const std::size_t> underlined);
+// underlined. dx and tab_stop as for Font::Layout. Returns the line's width.
+int DrawTextLine(DeviceContext& dc, Painter& painter, const Font& font, int x, int top, std::u16string_view text,
+                 const int* dx, int tab_stop, std::span<const std::size_t> underlined);
 
 // Internal creation shared by the public calls.
-HFONT create_font(const LOGFONTW& lf, bool stock);
-HBITMAP add_bitmap(std::shared_ptr<Surface> surface);
-std::shared_ptr<Surface> bitmap_surface(HBITMAP bitmap);
+HFONT CreateFont(const LOGFONTW& lf, bool stock);
+HBITMAP AddBitmap(std::shared_ptr<Surface> surface);
+std::shared_ptr<Surface> SurfaceOfBitmap(HBITMAP bitmap);
 
 }  // namespace gfx::gdi

@@ -7,7 +7,7 @@ using namespace gfx::gdi;
 
 namespace {
 
-gfx::LineStyle line_style(int pen_style) {
+gfx::LineStyle LineStyleOf(int pen_style) {
   switch (pen_style) {
     case PS_DASH: return gfx::LineStyle::kDash;
     case PS_DOT: return gfx::LineStyle::kDot;
@@ -17,67 +17,67 @@ gfx::LineStyle line_style(int pen_style) {
   }
 }
 
-RECT normalized(int left, int top, int right, int bottom) {
+RECT Normalized(int left, int top, int right, int bottom) {
   return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
 
 // Runs f(dc, painter) with the lock held; FALSE when the DC is bad or has
 // nothing to draw on.
 template <typename F>
-BOOL with_painter(HDC dc_id, F&& f) {
-  Lock lock(mutex());
-  DeviceContext* dc = find_dc(dc_id);
+BOOL WithPainter(HDC dc_id, F&& f) {
+  Lock lock(Mutex());
+  DeviceContext* dc = FindDc(dc_id);
   if (dc == nullptr) return FALSE;
-  std::optional<gfx::Painter> painter = dc_painter(*dc);
+  std::optional<gfx::Painter> painter = DcPainter(*dc);
   if (!painter) return FALSE;
   return f(*dc, *painter);
 }
 
 // The brush's paint, or nullopt for the null brush.
-std::optional<gfx::Paint> fill_of(DeviceContext& dc) {
-  BrushObject* b = dc_brush(dc);
+std::optional<gfx::Paint> FillOf(DeviceContext& dc) {
+  BrushObject* b = DcBrush(dc);
   if (b == nullptr || b->style == BS_NULL) return std::nullopt;
-  return paint_for(*b, dc);
+  return PaintFor(*b, dc);
 }
 
 }  // namespace
 
 int FillRect(HDC dc_id, const RECT* rect, HBRUSH brush) {
   if (rect == nullptr) return 0;
-  return with_painter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
-    std::optional<BrushPaint> bp = resolve_brush_argument(brush, dc);
+  return WithPainter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
+    std::optional<BrushPaint> bp = ResolveBrushArgument(brush, dc);
     if (!bp) return FALSE;
-    if (!bp->null_brush) p.fill_rect(*rect, bp->paint);
+    if (!bp->null_brush) p.FillRect(*rect, bp->paint);
     return TRUE;
   });
 }
 
 int FrameRect(HDC dc_id, const RECT* rect, HBRUSH brush) {
   if (rect == nullptr) return 0;
-  return with_painter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
-    std::optional<BrushPaint> bp = resolve_brush_argument(brush, dc);
+  return WithPainter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
+    std::optional<BrushPaint> bp = ResolveBrushArgument(brush, dc);
     if (!bp) return FALSE;
-    if (!bp->null_brush) p.frame_rect(*rect, bp->paint, 1);
+    if (!bp->null_brush) p.FrameRect(*rect, bp->paint, 1);
     return TRUE;
   });
 }
 
 BOOL InvertRect(HDC dc_id, const RECT* rect) {
   if (rect == nullptr) return FALSE;
-  return with_painter(dc_id, [&](DeviceContext&, gfx::Painter& p) -> BOOL {
-    p.invert_rect(*rect);
+  return WithPainter(dc_id, [&](DeviceContext&, gfx::Painter& p) -> BOOL {
+    p.InvertRect(*rect);
     return TRUE;
   });
 }
 
 BOOL DrawFocusRect(HDC dc_id, const RECT* rect) {
   if (rect == nullptr) return FALSE;
-  return with_painter(dc_id, [&](DeviceContext&, gfx::Painter& p) -> BOOL {
+  return WithPainter(dc_id, [&](DeviceContext&, gfx::Painter& p) -> BOOL {
     const RECT& r = *rect;
     if (IsRectEmpty(&r)) return TRUE;
     // Every other pixel of the border, counted from the top-left corner.
     auto dot = [&](int x, int y) {
-      if (((x - r.left) + (y - r.top)) % 2 == 0) p.invert_rect(RECT{x, y, x + 1, y + 1});
+      if (((x - r.left) + (y - r.top)) % 2 == 0) p.InvertRect(RECT{x, y, x + 1, y + 1});
     };
     for (int x = r.left; x < r.right; ++x) {
       dot(x, r.top);
@@ -92,13 +92,13 @@ BOOL DrawFocusRect(HDC dc_id, const RECT* rect) {
 }
 
 BOOL Rectangle(HDC dc_id, int left, int top, int right, int bottom) {
-  return with_painter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
-    RECT r = normalized(left, top, right, bottom);
-    std::optional<gfx::Paint> fill = fill_of(dc);
-    PenObject* pen = dc_pen(dc);
+  return WithPainter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
+    RECT r = Normalized(left, top, right, bottom);
+    std::optional<gfx::Paint> fill = FillOf(dc);
+    PenObject* pen = DcPen(dc);
     if (pen == nullptr || pen->style == PS_NULL) {
       // Without an outline GDI fills one pixel less on the right and bottom.
-      if (fill) p.fill_rect(RECT{r.left, r.top, r.right - 1, r.bottom - 1}, *fill);
+      if (fill) p.FillRect(RECT{r.left, r.top, r.right - 1, r.bottom - 1}, *fill);
       return TRUE;
     }
     const int w = pen->width;
@@ -107,14 +107,14 @@ BOOL Rectangle(HDC dc_id, int left, int top, int right, int bottom) {
       outer = RECT{r.left - (w - 1) / 2, r.top - (w - 1) / 2, r.right + w / 2, r.bottom + w / 2};
     }
     RECT inner{outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
-    if (fill && !IsRectEmpty(&inner)) p.fill_rect(inner, *fill);
+    if (fill && !IsRectEmpty(&inner)) p.FillRect(inner, *fill);
     if (w == 1 && pen->style != PS_SOLID && pen->style != PS_INSIDEFRAME) {
-      gfx::LineStyle style = line_style(pen->style);
+      gfx::LineStyle style = LineStyleOf(pen->style);
       POINT corners[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1},
                           {r.left, r.top}};
-      for (int i = 0; i < 4; ++i) p.draw_line(corners[i], corners[i + 1], pen->color, 1, style);
+      for (int i = 0; i < 4; ++i) p.DrawLine(corners[i], corners[i + 1], pen->color, 1, style);
     } else {
-      p.frame_rect(outer, gfx::Paint::solid(pen->color), w);
+      p.FrameRect(outer, gfx::Paint::Solid(pen->color), w);
     }
     return TRUE;
   });
@@ -123,8 +123,8 @@ BOOL Rectangle(HDC dc_id, int left, int top, int right, int bottom) {
 namespace {
 
 // Outline colour and width of the DC's pen for shapes; width 0 for none.
-std::pair<COLORREF, int> outline_of(DeviceContext& dc) {
-  PenObject* pen = dc_pen(dc);
+std::pair<COLORREF, int> OutlineOf(DeviceContext& dc) {
+  PenObject* pen = DcPen(dc);
   if (pen == nullptr || pen->style == PS_NULL) return {0, 0};
   return {pen->color, pen->width};
 }
@@ -132,40 +132,40 @@ std::pair<COLORREF, int> outline_of(DeviceContext& dc) {
 }  // namespace
 
 BOOL Ellipse(HDC dc_id, int left, int top, int right, int bottom) {
-  return with_painter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
-    std::optional<gfx::Paint> fill = fill_of(dc);
-    auto [color, width] = outline_of(dc);
-    p.draw_ellipse(normalized(left, top, right, bottom), fill ? &*fill : nullptr, color, width);
+  return WithPainter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
+    std::optional<gfx::Paint> fill = FillOf(dc);
+    auto [color, width] = OutlineOf(dc);
+    p.DrawEllipse(Normalized(left, top, right, bottom), fill ? &*fill : nullptr, color, width);
     return TRUE;
   });
 }
 
 BOOL RoundRect(HDC dc_id, int left, int top, int right, int bottom, int corner_width, int corner_height) {
-  return with_painter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
-    std::optional<gfx::Paint> fill = fill_of(dc);
-    auto [color, width] = outline_of(dc);
-    p.draw_round_rect(normalized(left, top, right, bottom), corner_width, corner_height, fill ? &*fill : nullptr,
-                      color, width);
+  return WithPainter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
+    std::optional<gfx::Paint> fill = FillOf(dc);
+    auto [color, width] = OutlineOf(dc);
+    p.DrawRoundRect(Normalized(left, top, right, bottom), corner_width, corner_height, fill ? &*fill : nullptr,
+                    color, width);
     return TRUE;
   });
 }
 
 BOOL Polygon(HDC dc_id, const POINT* points, int count) {
   if (points == nullptr || count < 2) return FALSE;
-  return with_painter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
-    std::optional<gfx::Paint> fill = fill_of(dc);
-    auto [color, width] = outline_of(dc);
-    p.draw_polygon(std::span(points, static_cast<std::size_t>(count)), fill ? &*fill : nullptr, color, width);
+  return WithPainter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
+    std::optional<gfx::Paint> fill = FillOf(dc);
+    auto [color, width] = OutlineOf(dc);
+    p.DrawPolygon(std::span(points, static_cast<std::size_t>(count)), fill ? &*fill : nullptr, color, width);
     return TRUE;
   });
 }
 
 BOOL LineTo(HDC dc_id, int x, int y) {
-  return with_painter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
-    PenObject* pen = dc_pen(dc);
+  return WithPainter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
+    PenObject* pen = DcPen(dc);
     POINT to{x, y};
     if (pen != nullptr && pen->style != PS_NULL) {
-      p.draw_line(dc.state.position, to, pen->color, pen->width, line_style(pen->style));
+      p.DrawLine(dc.state.position, to, pen->color, pen->width, LineStyleOf(pen->style));
     }
     dc.state.position = to;
     return TRUE;
@@ -174,37 +174,37 @@ BOOL LineTo(HDC dc_id, int x, int y) {
 
 BOOL Polyline(HDC dc_id, const POINT* points, int count) {
   if (points == nullptr || count < 2) return FALSE;
-  return with_painter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
-    PenObject* pen = dc_pen(dc);
+  return WithPainter(dc_id, [&](DeviceContext& dc, gfx::Painter& p) -> BOOL {
+    PenObject* pen = DcPen(dc);
     if (pen == nullptr || pen->style == PS_NULL) return TRUE;
     for (int i = 0; i + 1 < count; ++i) {
-      p.draw_line(points[i], points[i + 1], pen->color, pen->width, line_style(pen->style));
+      p.DrawLine(points[i], points[i + 1], pen->color, pen->width, LineStyleOf(pen->style));
     }
     return TRUE;
   });
 }
 
 COLORREF SetPixel(HDC dc_id, int x, int y, COLORREF color) {
-  Lock lock(mutex());
-  DeviceContext* dc = find_dc(dc_id);
+  Lock lock(Mutex());
+  DeviceContext* dc = FindDc(dc_id);
   if (dc == nullptr) return CLR_INVALID;
-  std::optional<gfx::Painter> p = dc_painter(*dc);
-  if (!p || p->get_pixel(x, y) == CLR_INVALID) return CLR_INVALID;
-  p->set_pixel(x, y, color & 0x00FFFFFF);
+  std::optional<gfx::Painter> p = DcPainter(*dc);
+  if (!p || p->GetPixel(x, y) == CLR_INVALID) return CLR_INVALID;
+  p->SetPixel(x, y, color & 0x00FFFFFF);
   return color & 0x00FFFFFF;
 }
 
 COLORREF GetPixel(HDC dc_id, int x, int y) {
-  Lock lock(mutex());
-  DeviceContext* dc = find_dc(dc_id);
+  Lock lock(Mutex());
+  DeviceContext* dc = FindDc(dc_id);
   if (dc == nullptr) return CLR_INVALID;
-  std::optional<gfx::Painter> p = dc_painter(*dc);
-  return p ? p->get_pixel(x, y) : CLR_INVALID;
+  std::optional<gfx::Painter> p = DcPainter(*dc);
+  return p ? p->GetPixel(x, y) : CLR_INVALID;
 }
 
 BOOL DrawEdge(HDC dc_id, LPRECT rect, UINT edge, UINT flags) {
   if (rect == nullptr) return FALSE;
-  return with_painter(dc_id, [&](DeviceContext&, gfx::Painter& p) -> BOOL {
+  return WithPainter(dc_id, [&](DeviceContext&, gfx::Painter& p) -> BOOL {
     auto color = [](int index) { return static_cast<COLORREF>(GetSysColor(index)); };
     struct Ring {
       bool present;
@@ -230,17 +230,17 @@ BOOL DrawEdge(HDC dc_id, LPRECT rect, UINT edge, UINT flags) {
     RECT r = *rect;
     for (const Ring& ring : rings) {
       if (!ring.present || IsRectEmpty(&r)) continue;
-      if (flags & BF_TOP) p.fill_rect(RECT{r.left, r.top, r.right, r.top + 1}, ring.top_left);
-      if (flags & BF_LEFT) p.fill_rect(RECT{r.left, r.top, r.left + 1, r.bottom}, ring.top_left);
-      if (flags & BF_BOTTOM) p.fill_rect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, ring.bottom_right);
-      if (flags & BF_RIGHT) p.fill_rect(RECT{r.right - 1, r.top, r.right, r.bottom}, ring.bottom_right);
+      if (flags & BF_TOP) p.FillRect(RECT{r.left, r.top, r.right, r.top + 1}, ring.top_left);
+      if (flags & BF_LEFT) p.FillRect(RECT{r.left, r.top, r.left + 1, r.bottom}, ring.top_left);
+      if (flags & BF_BOTTOM) p.FillRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, ring.bottom_right);
+      if (flags & BF_RIGHT) p.FillRect(RECT{r.right - 1, r.top, r.right, r.bottom}, ring.bottom_right);
       if (flags & BF_LEFT) ++r.left;
       if (flags & BF_TOP) ++r.top;
       if (flags & BF_RIGHT) --r.right;
       if (flags & BF_BOTTOM) --r.bottom;
     }
     if ((flags & BF_MIDDLE) && !IsRectEmpty(&r)) {
-      p.fill_rect(r, color((flags & BF_MONO) ? COLOR_WINDOW : COLOR_3DFACE));
+      p.FillRect(r, color((flags & BF_MONO) ? COLOR_WINDOW : COLOR_3DFACE));
     }
     if (flags & BF_ADJUST) *rect = r;
     return TRUE;

@@ -42,7 +42,7 @@ constexpr std::array<COLORREF, kSysColorCount> kSysColors{
     RGB(181, 181, 181),  // COLOR_GRADIENTINACTIVECAPTION
 };
 
-LOGFONTW stock_logfont(const char* face, int height) {
+LOGFONTW StockLogfont(const char* face, int height) {
   LOGFONTW lf;
   lf.lfHeight = height;
   lf.lfWeight = FW_NORMAL;
@@ -50,7 +50,7 @@ LOGFONTW stock_logfont(const char* face, int height) {
   return lf;
 }
 
-HFONT create_font_in(Tables& t, const LOGFONTW& lf, bool stock_font) {
+HFONT CreateFontIn(Tables& t, const LOGFONTW& lf, bool stock_font) {
   FontSpec spec;
   for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i] != 0; ++i) spec.face_name.push_back(lf.lfFaceName[i]);
   spec.height = lf.lfHeight;
@@ -59,30 +59,30 @@ HFONT create_font_in(Tables& t, const LOGFONTW& lf, bool stock_font) {
   spec.underline = lf.lfUnderline != 0;
   spec.strikeout = lf.lfStrikeOut != 0;
   spec.antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
-  std::shared_ptr<Font> font = Font::create(spec);
+  std::shared_ptr<Font> font = Font::Create(spec);
   if (!font) return 0;
   auto object = std::make_unique<FontObject>();
   object->logfont = lf;
   object->logfont.lfFaceName[LF_FACESIZE - 1] = 0;
   object->font = std::move(font);
   object->stock = stock_font;
-  return t.fonts.add(std::move(object));
+  return t.fonts.Add(std::move(object));
 }
 
-void make_stock(Tables& t, Stock& s) {
+void MakeStock(Tables& t, Stock& s) {
   auto brush = [&](COLORREF c, UINT style = BS_SOLID) {
     auto b = std::make_unique<BrushObject>();
     b->style = style;
     b->color = c;
     b->stock = true;
-    return t.brushes.add(std::move(b));
+    return t.brushes.Add(std::move(b));
   };
   auto pen = [&](int style, COLORREF c) {
     auto p = std::make_unique<PenObject>();
     p->style = style;
     p->color = c;
     p->stock = true;
-    return t.pens.add(std::move(p));
+    return t.pens.Add(std::move(p));
   };
   s.objects[WHITE_BRUSH] = brush(RGB(255, 255, 255));
   s.objects[LTGRAY_BRUSH] = brush(RGB(192, 192, 192));
@@ -93,107 +93,107 @@ void make_stock(Tables& t, Stock& s) {
   s.objects[WHITE_PEN] = pen(PS_SOLID, RGB(255, 255, 255));
   s.objects[BLACK_PEN] = pen(PS_SOLID, RGB(0, 0, 0));
   s.objects[NULL_PEN] = pen(PS_NULL, 0);
-  s.objects[SYSTEM_FONT] = create_font_in(t, stock_logfont("Tahoma", -12), true);
-  s.objects[DEVICE_DEFAULT_FONT] = create_font_in(t, stock_logfont("Tahoma", -12), true);
-  s.objects[DEFAULT_GUI_FONT] = create_font_in(t, stock_logfont("Tahoma", -11), true);
-  s.objects[ANSI_VAR_FONT] = create_font_in(t, stock_logfont("Tahoma", -11), true);
-  s.objects[OEM_FIXED_FONT] = create_font_in(t, stock_logfont("Courier New", -12), true);
-  s.objects[ANSI_FIXED_FONT] = create_font_in(t, stock_logfont("Courier New", -12), true);
-  s.objects[SYSTEM_FIXED_FONT] = create_font_in(t, stock_logfont("Courier New", -12), true);
+  s.objects[SYSTEM_FONT] = CreateFontIn(t, StockLogfont("Tahoma", -12), true);
+  s.objects[DEVICE_DEFAULT_FONT] = CreateFontIn(t, StockLogfont("Tahoma", -12), true);
+  s.objects[DEFAULT_GUI_FONT] = CreateFontIn(t, StockLogfont("Tahoma", -11), true);
+  s.objects[ANSI_VAR_FONT] = CreateFontIn(t, StockLogfont("Tahoma", -11), true);
+  s.objects[OEM_FIXED_FONT] = CreateFontIn(t, StockLogfont("Courier New", -12), true);
+  s.objects[ANSI_FIXED_FONT] = CreateFontIn(t, StockLogfont("Courier New", -12), true);
+  s.objects[SYSTEM_FIXED_FONT] = CreateFontIn(t, StockLogfont("Courier New", -12), true);
   for (int i = 0; i < kSysColorCount; ++i) s.sys_color_brushes[static_cast<std::size_t>(i)] = brush(kSysColors[i]);
   auto bitmap = std::make_unique<BitmapObject>();
-  bitmap->surface = Surface::create(1, 1);
+  bitmap->surface = Surface::Create(1, 1);
   bitmap->stock = true;
-  s.default_bitmap = t.bitmaps.add(std::move(bitmap));
-  s.count = static_cast<int>(t.fonts.size() + t.brushes.size() + t.pens.size() + t.bitmaps.size());
+  s.default_bitmap = t.bitmaps.Add(std::move(bitmap));
+  s.count = static_cast<int>(t.fonts.Size() + t.brushes.Size() + t.pens.Size() + t.bitmaps.Size());
 }
 
 struct Globals {
   Tables tables;
   Stock stock;
-  Globals() { make_stock(tables, stock); }
+  Globals() { MakeStock(tables, stock); }
 };
 
-Globals& globals() {
+Globals& GetGlobals() {
   // Never destroyed: other libraries may still draw while statics go away.
   static Globals* g = new Globals();
   return *g;
 }
 
-bool state_holds(const DcState& s, HGDIOBJ object) {
+bool StateHolds(const DcState& s, HGDIOBJ object) {
   return s.font == object || s.brush == object || s.pen == object || s.bitmap == object;
 }
 
 }  // namespace
 
-std::recursive_mutex& mutex() {
+std::recursive_mutex& Mutex() {
   static std::recursive_mutex* m = new std::recursive_mutex();
   return *m;
 }
 
-Tables& tables() { return globals().tables; }
-const Stock& stock() { return globals().stock; }
+Tables& GetTables() { return GetGlobals().tables; }
+const Stock& GetStock() { return GetGlobals().stock; }
 
-std::optional<COLORREF> sys_color(int index) {
+std::optional<COLORREF> SysColor(int index) {
   index &= ~SYS_COLOR_INDEX_FLAG;
   if (index < 0 || index >= kSysColorCount) return std::nullopt;
   return kSysColors[static_cast<std::size_t>(index)];
 }
 
-DeviceContext* find_dc(HDC dc) { return tables().dcs.find(dc); }
+DeviceContext* FindDc(HDC dc) { return GetTables().dcs.Find(dc); }
 
-FontObject* dc_font(DeviceContext& dc) {
-  FontObject* f = tables().fonts.find(dc.state.font);
-  return f != nullptr ? f : tables().fonts.find(stock().objects[SYSTEM_FONT]);
+FontObject* DcFont(DeviceContext& dc) {
+  FontObject* f = GetTables().fonts.Find(dc.state.font);
+  return f != nullptr ? f : GetTables().fonts.Find(GetStock().objects[SYSTEM_FONT]);
 }
 
-BrushObject* dc_brush(DeviceContext& dc) {
-  BrushObject* b = tables().brushes.find(dc.state.brush);
-  return b != nullptr ? b : tables().brushes.find(stock().objects[WHITE_BRUSH]);
+BrushObject* DcBrush(DeviceContext& dc) {
+  BrushObject* b = GetTables().brushes.Find(dc.state.brush);
+  return b != nullptr ? b : GetTables().brushes.Find(GetStock().objects[WHITE_BRUSH]);
 }
 
-PenObject* dc_pen(DeviceContext& dc) {
-  PenObject* p = tables().pens.find(dc.state.pen);
-  return p != nullptr ? p : tables().pens.find(stock().objects[BLACK_PEN]);
+PenObject* DcPen(DeviceContext& dc) {
+  PenObject* p = GetTables().pens.Find(dc.state.pen);
+  return p != nullptr ? p : GetTables().pens.Find(GetStock().objects[BLACK_PEN]);
 }
 
-Surface* dc_surface(DeviceContext& dc) {
+Surface* DcSurface(DeviceContext& dc) {
   if (!dc.memory) return dc.surface.get();
-  BitmapObject* b = tables().bitmaps.find(dc.state.bitmap);
-  if (b == nullptr) b = tables().bitmaps.find(stock().default_bitmap);
+  BitmapObject* b = GetTables().bitmaps.Find(dc.state.bitmap);
+  if (b == nullptr) b = GetTables().bitmaps.Find(GetStock().default_bitmap);
   return b != nullptr ? b->surface.get() : nullptr;
 }
 
-POINT logical_to_device(const DcState& s, POINT p) {
+POINT LogicalToDevice(const DcState& s, POINT p) {
   return POINT{p.x - s.window_org.x + s.viewport_org.x, p.y - s.window_org.y + s.viewport_org.y};
 }
 
-POINT device_to_logical(const DcState& s, POINT p) {
+POINT DeviceToLogical(const DcState& s, POINT p) {
   return POINT{p.x + s.window_org.x - s.viewport_org.x, p.y + s.window_org.y - s.viewport_org.y};
 }
 
-POINT logical_to_surface(const DeviceContext& dc, POINT p) {
-  POINT d = logical_to_device(dc.state, p);
+POINT LogicalToSurface(const DeviceContext& dc, POINT p) {
+  POINT d = LogicalToDevice(dc.state, p);
   return POINT{d.x + dc.origin.x, d.y + dc.origin.y};
 }
 
-std::optional<Painter> dc_painter(DeviceContext& dc) {
-  Surface* s = dc_surface(dc);
+std::optional<Painter> DcPainter(DeviceContext& dc) {
+  Surface* s = DcSurface(dc);
   if (s == nullptr) return std::nullopt;
   Painter painter(*s);
-  RECT clip = dc.memory ? s->bounds() : dc.bounds;
+  RECT clip = dc.memory ? s->Bounds() : dc.bounds;
   if (dc.state.clip) {
     RECT c = *dc.state.clip;
     OffsetRect(&c, dc.origin.x, dc.origin.y);
     if (!IntersectRect(&clip, &clip, &c)) clip = RECT{};
   }
-  painter.set_clip_rect(clip);
-  painter.set_translation(logical_to_surface(dc, POINT{0, 0}));
+  painter.SetClipRect(clip);
+  painter.SetTranslation(LogicalToSurface(dc, POINT{0, 0}));
   return painter;
 }
 
-Paint paint_for(const BrushObject& brush, const DeviceContext& dc) {
-  Paint p = Paint::solid(brush.color);
+Paint PaintFor(const BrushObject& brush, const DeviceContext& dc) {
+  Paint p = Paint::Solid(brush.color);
   if (brush.style == BS_PATTERN && brush.pattern) {
     p.pattern = brush.pattern.get();
     p.pattern_origin = POINT{dc.origin.x + dc.state.brush_org.x, dc.origin.y + dc.state.brush_org.y};
@@ -201,38 +201,38 @@ Paint paint_for(const BrushObject& brush, const DeviceContext& dc) {
   return p;
 }
 
-std::optional<BrushPaint> resolve_brush_argument(HBRUSH brush, const DeviceContext& dc) {
+std::optional<BrushPaint> ResolveBrushArgument(HBRUSH brush, const DeviceContext& dc) {
   if (brush != 0 && brush <= static_cast<HBRUSH>(kSysColorCount)) {
-    return BrushPaint{false, Paint::solid(*sys_color(static_cast<int>(brush) - 1))};
+    return BrushPaint{false, Paint::Solid(*SysColor(static_cast<int>(brush) - 1))};
   }
-  BrushObject* b = tables().brushes.find(brush);
+  BrushObject* b = GetTables().brushes.Find(brush);
   if (b == nullptr) return std::nullopt;
   if (b->style == BS_NULL) return BrushPaint{true, Paint{}};
-  return BrushPaint{false, paint_for(*b, dc)};
+  return BrushPaint{false, PaintFor(*b, dc)};
 }
 
-bool is_selected_anywhere(HGDIOBJ object) {
+bool IsSelectedAnywhere(HGDIOBJ object) {
   bool found = false;
-  tables().dcs.for_each([&](std::uint32_t, const DeviceContext& dc) {
-    if (state_holds(dc.state, object)) found = true;
+  GetTables().dcs.ForEach([&](std::uint32_t, const DeviceContext& dc) {
+    if (StateHolds(dc.state, object)) found = true;
     for (const DcState& s : dc.saved) {
-      if (state_holds(s, object)) found = true;
+      if (StateHolds(s, object)) found = true;
     }
   });
   return found;
 }
 
-HFONT create_font(const LOGFONTW& lf, bool stock_font) { return create_font_in(tables(), lf, stock_font); }
+HFONT CreateFont(const LOGFONTW& lf, bool stock_font) { return CreateFontIn(GetTables(), lf, stock_font); }
 
-HBITMAP add_bitmap(std::shared_ptr<Surface> surface) {
+HBITMAP AddBitmap(std::shared_ptr<Surface> surface) {
   if (!surface) return 0;
   auto object = std::make_unique<BitmapObject>();
   object->surface = std::move(surface);
-  return tables().bitmaps.add(std::move(object));
+  return GetTables().bitmaps.Add(std::move(object));
 }
 
-std::shared_ptr<Surface> bitmap_surface(HBITMAP bitmap) {
-  BitmapObject* b = tables().bitmaps.find(bitmap);
+std::shared_ptr<Surface> SurfaceOfBitmap(HBITMAP bitmap) {
+  BitmapObject* b = GetTables().bitmaps.Find(bitmap);
   return b != nullptr ? b->surface : nullptr;
 }
 

@@ -7,18 +7,18 @@ using namespace gfx::gdi;
 
 namespace gfx::gdi {
 
-int draw_text_line(DeviceContext& dc, Painter& painter, const Font& font, int x, int top, std::u16string_view text,
-                   const int* dx, int tab_stop, std::span<const std::size_t> underlined) {
-  const FontMetrics& m = font.metrics();
-  GlyphRun run = font.layout(text, dx, tab_stop);
+int DrawTextLine(DeviceContext& dc, Painter& painter, const Font& font, int x, int top, std::u16string_view text,
+                 const int* dx, int tab_stop, std::span<const std::size_t> underlined) {
+  const FontMetrics& m = font.Metrics();
+  GlyphRun run = font.Layout(text, dx, tab_stop);
   if (dc.state.bk_mode == OPAQUE && run.width > 0) {
-    painter.fill_rect(RECT{x, top, x + run.width, top + m.height}, dc.state.bk_color);
+    painter.FillRect(RECT{x, top, x + run.width, top + m.height}, dc.state.bk_color);
   }
-  painter.draw_glyph_run(font, run, x, top + m.ascent, dc.state.text_color);
+  painter.DrawGlyphRun(font, run, x, top + m.ascent, dc.state.text_color);
   if (!underlined.empty()) {
     // Each marked character's span: from its pen position to the next one.
     std::vector<int> adv;
-    font.advances(text, adv);
+    font.Advances(text, adv);
     std::vector<int> starts(text.size() + 1, 0);
     int pen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -35,7 +35,7 @@ int draw_text_line(DeviceContext& dc, Painter& painter, const Font& font, int x,
     const int y = top + m.ascent + m.underline_offset;
     for (std::size_t i : underlined) {
       if (i >= text.size()) continue;
-      painter.fill_rect(RECT{x + starts[i], y, x + starts[i + 1], y + m.underline_thickness}, dc.state.text_color);
+      painter.FillRect(RECT{x + starts[i], y, x + starts[i + 1], y + m.underline_thickness}, dc.state.text_color);
     }
   }
   return run.width;
@@ -45,23 +45,23 @@ int draw_text_line(DeviceContext& dc, Painter& painter, const Font& font, int x,
 
 namespace {
 
-FontObject* font_of(DeviceContext& dc) { return dc_font(dc); }
+FontObject* FontOf(DeviceContext& dc) { return DcFont(dc); }
 
 }  // namespace
 
 BOOL ExtTextOutW(HDC dc_id, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
-  Lock lock(mutex());
-  DeviceContext* dc = find_dc(dc_id);
+  Lock lock(Mutex());
+  DeviceContext* dc = FindDc(dc_id);
   if (dc == nullptr || (text == nullptr && count > 0)) return FALSE;
-  FontObject* f = font_of(*dc);
-  std::optional<gfx::Painter> painter = dc_painter(*dc);
+  FontObject* f = FontOf(*dc);
+  std::optional<gfx::Painter> painter = DcPainter(*dc);
   if (f == nullptr || !painter) return FALSE;
   const gfx::Font& font = *f->font;
-  const gfx::FontMetrics& m = font.metrics();
+  const gfx::FontMetrics& m = font.Metrics();
   std::u16string_view s(text != nullptr ? text : u"", count);
 
-  if (rect != nullptr && (options & ETO_CLIPPED)) painter->add_clip_rect(*rect);
-  if (rect != nullptr && (options & ETO_OPAQUE)) painter->fill_rect(*rect, dc->state.bk_color);
+  if (rect != nullptr && (options & ETO_CLIPPED)) painter->AddClipRect(*rect);
+  if (rect != nullptr && (options & ETO_OPAQUE)) painter->FillRect(*rect, dc->state.bk_color);
   if (s.empty()) return TRUE;
 
   const UINT align = dc->state.text_align;
@@ -69,7 +69,7 @@ BOOL ExtTextOutW(HDC dc_id, int x, int y, UINT options, const RECT* rect, LPCWST
     x = dc->state.position.x;
     y = dc->state.position.y;
   }
-  int width = font.layout(s, dx).width;
+  int width = font.Layout(s, dx).width;
   int left = x;
   switch (align & TA_CENTER) {
     case TA_RIGHT: left = x - width; break;
@@ -82,7 +82,7 @@ BOOL ExtTextOutW(HDC dc_id, int x, int y, UINT options, const RECT* rect, LPCWST
     case TA_BASELINE: top = y - m.ascent; break;
     default: break;
   }
-  draw_text_line(*dc, *painter, font, left, top, s, dx, 0, {});
+  DrawTextLine(*dc, *painter, font, left, top, s, dx, 0, {});
   if (align & TA_UPDATECP) {
     if ((align & TA_CENTER) == TA_LEFT) dc->state.position.x = x + width;
     if ((align & TA_CENTER) == TA_RIGHT) dc->state.position.x = x - width;
@@ -101,14 +101,14 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
 
 BOOL GetTextExtentExPointW(HDC dc_id, LPCWSTR text, int count, int max_extent, LPINT fit, LPINT dx, LPSIZE size) {
   if (count < 0 || (text == nullptr && count > 0) || size == nullptr) return FALSE;
-  Lock lock(mutex());
-  DeviceContext* dc = find_dc(dc_id);
+  Lock lock(Mutex());
+  DeviceContext* dc = FindDc(dc_id);
   if (dc == nullptr) return FALSE;
-  FontObject* f = font_of(*dc);
+  FontObject* f = FontOf(*dc);
   if (f == nullptr) return FALSE;
   std::u16string_view s(text != nullptr ? text : u"", static_cast<std::size_t>(count));
   std::vector<int> adv;
-  f->font->advances(s, adv);
+  f->font->Advances(s, adv);
   int extent = 0;
   int fitting = 0;
   bool still_fits = true;
@@ -128,18 +128,18 @@ BOOL GetTextExtentExPointW(HDC dc_id, LPCWSTR text, int count, int max_extent, L
   }
   if (fit != nullptr) *fit = fitting;
   size->cx = extent;
-  size->cy = f->font->metrics().height;
+  size->cy = f->font->Metrics().height;
   return TRUE;
 }
 
 BOOL GetTextMetricsW(HDC dc_id, LPTEXTMETRICW out) {
   if (out == nullptr) return FALSE;
-  Lock lock(mutex());
-  DeviceContext* dc = find_dc(dc_id);
+  Lock lock(Mutex());
+  DeviceContext* dc = FindDc(dc_id);
   if (dc == nullptr) return FALSE;
-  FontObject* f = font_of(*dc);
+  FontObject* f = FontOf(*dc);
   if (f == nullptr) return FALSE;
-  const gfx::FontMetrics& m = f->font->metrics();
+  const gfx::FontMetrics& m = f->font->Metrics();
   TEXTMETRICW tm;
   tm.tmHeight = m.height;
   tm.tmAscent = m.ascent;
@@ -166,10 +166,10 @@ BOOL GetTextMetricsW(HDC dc_id, LPTEXTMETRICW out) {
 }
 
 int GetTextFaceW(HDC dc_id, int count, LPWSTR out) {
-  Lock lock(mutex());
-  DeviceContext* dc = find_dc(dc_id);
+  Lock lock(Mutex());
+  DeviceContext* dc = FindDc(dc_id);
   if (dc == nullptr) return 0;
-  FontObject* f = font_of(*dc);
+  FontObject* f = FontOf(*dc);
   if (f == nullptr) return 0;
   const WCHAR* name = f->logfont.lfFaceName;
   int len = 0;

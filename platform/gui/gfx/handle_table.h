@@ -30,7 +30,7 @@ enum class HandleKind : std::uint32_t {
   kRegion = 7,
 };
 
-inline constexpr std::uint32_t handle_tag(std::uint32_t id) { return id >> 28; }
+inline constexpr std::uint32_t HandleTag(std::uint32_t id) { return id >> 28; }
 
 template <typename T>
 class HandleTable {
@@ -45,7 +45,7 @@ class HandleTable {
 
   // Takes ownership and returns the new id, or 0 when object is null or all
   // 65535 slots are taken.
-  std::uint32_t add(std::unique_ptr<T> object) {
+  std::uint32_t Add(std::unique_ptr<T> object) {
     if (!object) return 0;
     std::size_t slot;
     if (free_.size() > reuse_after_ || (!free_.empty() && slots_.size() >= kMaxSlots)) {
@@ -59,19 +59,19 @@ class HandleTable {
     }
     slots_[slot].object = std::move(object);
     ++live_;
-    return make_id(slot, slots_[slot].generation);
+    return MakeId(slot, slots_[slot].generation);
   }
 
   // The object for id, or nullptr when id is 0, dead, or of another kind.
   // The pointer stays valid until the id is removed.
-  T* find(std::uint32_t id) const {
-    const Slot* s = slot_for(id);
+  T* Find(std::uint32_t id) const {
+    const Slot* s = SlotFor(id);
     return s ? s->object.get() : nullptr;
   }
 
   // Removes the object and hands it back; nullptr when id is not live.
-  std::unique_ptr<T> remove(std::uint32_t id) {
-    Slot* s = const_cast<Slot*>(slot_for(id));
+  std::unique_ptr<T> Remove(std::uint32_t id) {
+    Slot* s = const_cast<Slot*>(SlotFor(id));
     if (s == nullptr) return nullptr;
     std::unique_ptr<T> out = std::move(s->object);
     s->generation = s->generation % kMaxGeneration + 1;
@@ -82,14 +82,14 @@ class HandleTable {
 
   // Calls f(id, T&) for every live object.
   template <typename F>
-  void for_each(F&& f) const {
+  void ForEach(F&& f) const {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i].object) f(make_id(i, slots_[i].generation), *slots_[i].object);
+      if (slots_[i].object) f(MakeId(i, slots_[i].generation), *slots_[i].object);
     }
   }
 
-  std::size_t size() const { return live_; }
-  std::uint32_t tag() const { return tag_; }
+  std::size_t Size() const { return live_; }
+  std::uint32_t Tag() const { return tag_; }
 
  private:
   static constexpr std::size_t kMaxSlots = 0xFFFF;
@@ -100,12 +100,12 @@ class HandleTable {
     std::uint32_t generation = 1;
   };
 
-  std::uint32_t make_id(std::size_t slot, std::uint32_t generation) const {
+  std::uint32_t MakeId(std::size_t slot, std::uint32_t generation) const {
     return (tag_ << 28) | (generation << 16) | static_cast<std::uint32_t>(slot + 1);
   }
 
-  const Slot* slot_for(std::uint32_t id) const {
-    if (handle_tag(id) != tag_) return nullptr;
+  const Slot* SlotFor(std::uint32_t id) const {
+    if (HandleTag(id) != tag_) return nullptr;
     std::uint32_t index = id & 0xFFFF;
     if (index == 0 || index > slots_.size()) return nullptr;
     const Slot& s = slots_[index - 1];

@@ -18,33 +18,33 @@ struct ImageList {
   // Premultiplied pixels; transparent parts have alpha 0.
   std::vector<std::shared_ptr<gfx::Surface>> images;
 
-  bool masked() const { return (flags & ILC_MASK) != 0; }
-  bool keeps_alpha() const { return (flags & 0xFE) == ILC_COLOR32; }
+  bool Masked() const { return (flags & ILC_MASK) != 0; }
+  bool KeepsAlpha() const { return (flags & 0xFE) == ILC_COLOR32; }
 };
 
-gfx::HandleTable<ImageList>& lists() {
+gfx::HandleTable<ImageList>& Lists() {
   static auto* table = new gfx::HandleTable<ImageList>(static_cast<std::uint32_t>(gfx::HandleKind::kImageList));
   return *table;
 }
 
 // Cuts image (and mask) into the list's image size.
-std::vector<std::shared_ptr<gfx::Surface>> cut(const ImageList& list, const gfx::Surface& image,
+std::vector<std::shared_ptr<gfx::Surface>> Cut(const ImageList& list, const gfx::Surface& image,
                                                const gfx::Surface* mask, std::optional<COLORREF> mask_color) {
   std::vector<std::shared_ptr<gfx::Surface>> out;
-  const std::uint32_t key = mask_color ? gfx::argb_from_colorref(*mask_color) & 0x00FFFFFF : 0;
-  for (int left = 0; left + list.cx <= image.width(); left += list.cx) {
-    std::shared_ptr<gfx::Surface> s = gfx::Surface::create(list.cx, list.cy);
+  const std::uint32_t key = mask_color ? gfx::ArgbFromColorref(*mask_color) & 0x00FFFFFF : 0;
+  for (int left = 0; left + list.cx <= image.Width(); left += list.cx) {
+    std::shared_ptr<gfx::Surface> s = gfx::Surface::Create(list.cx, list.cy);
     if (!s) break;
     for (int y = 0; y < list.cy; ++y) {
-      std::uint32_t* row = s->row(y);
+      std::uint32_t* row = s->Row(y);
       for (int x = 0; x < list.cx; ++x) {
-        std::uint32_t v = image.argb(left + x, y);  // 0 below a short bitmap
-        if (!list.keeps_alpha()) v |= 0xFF000000;
-        if (list.masked()) {
+        std::uint32_t v = image.Argb(left + x, y);  // 0 below a short bitmap
+        if (!list.KeepsAlpha()) v |= 0xFF000000;
+        if (list.Masked()) {
           bool transparent = false;
-          if (mask != nullptr) transparent = (mask->argb(left + x, y) & 0x00FFFFFF) != 0;
+          if (mask != nullptr) transparent = (mask->Argb(left + x, y) & 0x00FFFFFF) != 0;
           if (mask_color) transparent = transparent || (v & 0x00FFFFFF) == key;
-          if (transparent || y >= image.height()) v = 0;
+          if (transparent || y >= image.Height()) v = 0;
         }
         row[x] = v;
       }
@@ -54,14 +54,14 @@ std::vector<std::shared_ptr<gfx::Surface>> cut(const ImageList& list, const gfx:
   return out;
 }
 
-int add_images(HIMAGELIST id, HBITMAP image, HBITMAP mask, std::optional<COLORREF> mask_color) {
-  Lock lock(mutex());
-  ImageList* list = lists().find(id);
-  std::shared_ptr<gfx::Surface> source = bitmap_surface(image);
+int AddImages(HIMAGELIST id, HBITMAP image, HBITMAP mask, std::optional<COLORREF> mask_color) {
+  Lock lock(Mutex());
+  ImageList* list = Lists().Find(id);
+  std::shared_ptr<gfx::Surface> source = SurfaceOfBitmap(image);
   if (list == nullptr || !source) return -1;
-  std::shared_ptr<gfx::Surface> mask_surface = mask != 0 ? bitmap_surface(mask) : nullptr;
+  std::shared_ptr<gfx::Surface> mask_surface = mask != 0 ? SurfaceOfBitmap(mask) : nullptr;
   if (mask != 0 && !mask_surface) return -1;
-  auto added = cut(*list, *source, mask_surface.get(), mask_color);
+  auto added = Cut(*list, *source, mask_surface.get(), mask_color);
   if (added.empty()) return -1;
   int first = static_cast<int>(list->images.size());
   list->images.insert(list->images.end(), added.begin(), added.end());
@@ -69,12 +69,12 @@ int add_images(HIMAGELIST id, HBITMAP image, HBITMAP mask, std::optional<COLORRE
 }
 
 // The image with every visible pixel mixed with tint: weight 1/2 or 1/4.
-std::shared_ptr<gfx::Surface> tinted(const gfx::Surface& image, COLORREF tint, int percent) {
-  std::shared_ptr<gfx::Surface> out = image.copy(image.bounds());
-  const std::uint32_t t = gfx::argb_from_colorref(tint);
-  for (int y = 0; y < out->height(); ++y) {
-    std::uint32_t* row = out->row(y);
-    for (int x = 0; x < out->width(); ++x) {
+std::shared_ptr<gfx::Surface> Tinted(const gfx::Surface& image, COLORREF tint, int percent) {
+  std::shared_ptr<gfx::Surface> out = image.Copy(image.Bounds());
+  const std::uint32_t t = gfx::ArgbFromColorref(tint);
+  for (int y = 0; y < out->Height(); ++y) {
+    std::uint32_t* row = out->Row(y);
+    for (int x = 0; x < out->Width(); ++x) {
       std::uint32_t v = row[x];
       std::uint32_t a = v >> 24;
       if (a == 0) continue;
@@ -90,11 +90,11 @@ std::shared_ptr<gfx::Surface> tinted(const gfx::Surface& image, COLORREF tint, i
   return out;
 }
 
-std::shared_ptr<gfx::Surface> mask_of(const gfx::Surface& image) {
-  std::shared_ptr<gfx::Surface> out = gfx::Surface::create(image.width(), image.height());
-  for (int y = 0; y < out->height(); ++y) {
-    for (int x = 0; x < out->width(); ++x) {
-      out->set_argb(x, y, (image.argb(x, y) >> 24) == 0 ? 0xFFFFFFFF : 0xFF000000);
+std::shared_ptr<gfx::Surface> MaskOf(const gfx::Surface& image) {
+  std::shared_ptr<gfx::Surface> out = gfx::Surface::Create(image.Width(), image.Height());
+  for (int y = 0; y < out->Height(); ++y) {
+    for (int x = 0; x < out->Width(); ++x) {
+      out->SetArgb(x, y, (image.Argb(x, y) >> 24) == 0 ? 0xFFFFFFFF : 0xFF000000);
     }
   }
   return out;
@@ -104,55 +104,55 @@ std::shared_ptr<gfx::Surface> mask_of(const gfx::Surface& image) {
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
   if (cx <= 0 || cy <= 0) return 0;
-  Lock lock(mutex());
+  Lock lock(Mutex());
   auto list = std::make_unique<ImageList>();
   list->cx = cx;
   list->cy = cy;
   list->flags = flags;
-  return lists().add(std::move(list));
+  return Lists().Add(std::move(list));
 }
 
 BOOL ImageList_Destroy(HIMAGELIST list) {
-  Lock lock(mutex());
-  return lists().remove(list) ? TRUE : FALSE;
+  Lock lock(Mutex());
+  return Lists().Remove(list) ? TRUE : FALSE;
 }
 
 int ImageList_GetImageCount(HIMAGELIST id) {
-  Lock lock(mutex());
-  ImageList* list = lists().find(id);
+  Lock lock(Mutex());
+  ImageList* list = Lists().Find(id);
   return list != nullptr ? static_cast<int>(list->images.size()) : 0;
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST id, int* cx, int* cy) {
-  Lock lock(mutex());
-  ImageList* list = lists().find(id);
+  Lock lock(Mutex());
+  ImageList* list = Lists().Find(id);
   if (list == nullptr || cx == nullptr || cy == nullptr) return FALSE;
   *cx = list->cx;
   *cy = list->cy;
   return TRUE;
 }
 
-int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) { return add_images(list, image, mask, std::nullopt); }
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) { return AddImages(list, image, mask, std::nullopt); }
 
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask) {
-  return add_images(list, image, 0, mask & 0x00FFFFFF);
+  return AddImages(list, image, 0, mask & 0x00FFFFFF);
 }
 
 BOOL ImageList_Replace(HIMAGELIST id, int index, HBITMAP image, HBITMAP mask) {
-  Lock lock(mutex());
-  ImageList* list = lists().find(id);
-  std::shared_ptr<gfx::Surface> source = bitmap_surface(image);
+  Lock lock(Mutex());
+  ImageList* list = Lists().Find(id);
+  std::shared_ptr<gfx::Surface> source = SurfaceOfBitmap(image);
   if (list == nullptr || !source || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
-  std::shared_ptr<gfx::Surface> mask_surface = mask != 0 ? bitmap_surface(mask) : nullptr;
-  auto added = cut(*list, *source, mask_surface.get(), std::nullopt);
+  std::shared_ptr<gfx::Surface> mask_surface = mask != 0 ? SurfaceOfBitmap(mask) : nullptr;
+  auto added = Cut(*list, *source, mask_surface.get(), std::nullopt);
   if (added.empty()) return FALSE;
   list->images[static_cast<std::size_t>(index)] = added.front();
   return TRUE;
 }
 
 BOOL ImageList_Remove(HIMAGELIST id, int index) {
-  Lock lock(mutex());
-  ImageList* list = lists().find(id);
+  Lock lock(Mutex());
+  ImageList* list = Lists().Find(id);
   if (list == nullptr) return FALSE;
   if (index == -1) {
     list->images.clear();
@@ -164,15 +164,15 @@ BOOL ImageList_Remove(HIMAGELIST id, int index) {
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST id, COLORREF color) {
-  Lock lock(mutex());
-  ImageList* list = lists().find(id);
+  Lock lock(Mutex());
+  ImageList* list = Lists().Find(id);
   if (list == nullptr) return CLR_NONE;
   return std::exchange(list->bk_color, color == CLR_NONE ? CLR_NONE : (color & 0x00FFFFFF));
 }
 
 COLORREF ImageList_GetBkColor(HIMAGELIST id) {
-  Lock lock(mutex());
-  ImageList* list = lists().find(id);
+  Lock lock(Mutex());
+  ImageList* list = Lists().Find(id);
   return list != nullptr ? list->bk_color : CLR_NONE;
 }
 
@@ -182,11 +182,11 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
 
 BOOL ImageList_DrawEx(HIMAGELIST id, int index, HDC dc_id, int x, int y, int width, int height, COLORREF bk,
                       COLORREF fg, UINT style) {
-  Lock lock(mutex());
-  ImageList* list = lists().find(id);
-  DeviceContext* dc = find_dc(dc_id);
+  Lock lock(Mutex());
+  ImageList* list = Lists().Find(id);
+  DeviceContext* dc = FindDc(dc_id);
   if (list == nullptr || dc == nullptr || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
-  std::optional<gfx::Painter> painter = dc_painter(*dc);
+  std::optional<gfx::Painter> painter = DcPainter(*dc);
   if (!painter) return FALSE;
   std::shared_ptr<gfx::Surface> image = list->images[static_cast<std::size_t>(index)];
   const int w = width > 0 ? std::min(width, list->cx) : list->cx;
@@ -195,15 +195,15 @@ BOOL ImageList_DrawEx(HIMAGELIST id, int index, HDC dc_id, int x, int y, int wid
   const RECT dst{x, y, x + w, y + h};
 
   if (style & ILD_MASK) {
-    painter->blit(POINT{x, y}, *mask_of(*image), src);
+    painter->Blit(POINT{x, y}, *MaskOf(*image), src);
     return TRUE;
   }
   COLORREF background = bk == CLR_DEFAULT ? list->bk_color : bk;
-  if (!(style & ILD_TRANSPARENT) && background != CLR_NONE) painter->fill_rect(dst, background & 0x00FFFFFF);
+  if (!(style & ILD_TRANSPARENT) && background != CLR_NONE) painter->FillRect(dst, background & 0x00FFFFFF);
   if (style & (ILD_BLEND50 | ILD_BLEND25)) {
     COLORREF tint = (fg == CLR_DEFAULT || fg == CLR_NONE) ? GetSysColor(COLOR_HIGHLIGHT) : fg;
-    image = tinted(*image, tint, (style & ILD_BLEND50) ? 50 : 25);
+    image = Tinted(*image, tint, (style & ILD_BLEND50) ? 50 : 25);
   }
-  painter->alpha_blit(dst, *image, src, 255, true);
+  painter->AlphaBlit(dst, *image, src, 255, true);
   return TRUE;
 }

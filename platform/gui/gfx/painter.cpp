@@ -14,13 +14,13 @@ namespace {
 constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 
-int floor_mod(int a, int m) {
+int FloorMod(int a, int m) {
   int r = a % m;
   return r < 0 ? r + m : r;
 }
 
 // On-off lengths of the cosmetic pen styles, starting with "on".
-std::span<const int> dash_pattern(LineStyle style) {
+std::span<const int> DashPattern(LineStyle style) {
   static constexpr std::array kDash{18, 6};
   static constexpr std::array kDot{3, 3};
   static constexpr std::array kDashDot{9, 6, 3, 6};
@@ -35,13 +35,13 @@ std::span<const int> dash_pattern(LineStyle style) {
   return {};
 }
 
-void set_cairo_source(cairo_t* cr, COLORREF c) {
+void SetCairoSource(cairo_t* cr, COLORREF c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
 // Column (or row) i of a destination span of dst_len pixels samples source
 // index (2i + 1) * src_len / (2 * dst_len): the source pixel under the centre.
-int nearest_source(int i, int dst_len, int src_len) {
+int NearestSource(int i, int dst_len, int src_len) {
   return static_cast<int>((2LL * i + 1) * src_len / (2LL * dst_len));
 }
 
@@ -52,13 +52,13 @@ struct Axis {
   int src_len = 0;
   bool mirror = false;
 
-  int source_for(int target) const {
-    int j = nearest_source(target - dst_start, dst_len, src_len);
+  int SourceFor(int target) const {
+    int j = NearestSource(target - dst_start, dst_len, src_len);
     return src_start + (mirror ? src_len - 1 - j : j);
   }
 };
 
-Axis make_axis(int dst_pos, int dst_size, int src_pos, int src_size) {
+Axis MakeAxis(int dst_pos, int dst_size, int src_pos, int src_size) {
   Axis a;
   a.mirror = (dst_size < 0) != (src_size < 0);
   a.dst_start = dst_size < 0 ? dst_pos + dst_size : dst_pos;
@@ -70,14 +70,14 @@ Axis make_axis(int dst_pos, int dst_size, int src_pos, int src_size) {
 
 }  // namespace
 
-std::uint32_t Paint::at(int x, int y) const {
+std::uint32_t Paint::At(int x, int y) const {
   if (pattern == nullptr) return argb | kOpaque;
-  return pattern->argb(floor_mod(x - pattern_origin.x, pattern->width()),
-                       floor_mod(y - pattern_origin.y, pattern->height())) |
+  return pattern->Argb(FloorMod(x - pattern_origin.x, pattern->Width()),
+                       FloorMod(y - pattern_origin.y, pattern->Height())) |
          kOpaque;
 }
 
-std::uint32_t RasterOp::apply(std::uint32_t p, std::uint32_t s, std::uint32_t d) const {
+std::uint32_t RasterOp::Apply(std::uint32_t p, std::uint32_t s, std::uint32_t d) const {
   std::uint32_t out;
   switch (code) {
     case 0xCC: out = s; break;
@@ -100,22 +100,22 @@ std::uint32_t RasterOp::apply(std::uint32_t p, std::uint32_t s, std::uint32_t d)
   return (out & kRgbMask) | kOpaque;
 }
 
-Painter::Painter(Surface& target) : target_(target) { state_.clip = target.bounds(); }
+Painter::Painter(Surface& target) : target_(target) { state_.clip = target.Bounds(); }
 
-void Painter::save() { saved_.push_back(state_); }
+void Painter::Save() { saved_.push_back(state_); }
 
-void Painter::restore() {
+void Painter::Restore() {
   if (saved_.empty()) return;
   state_ = saved_.back();
   saved_.pop_back();
 }
 
-void Painter::translate(int dx, int dy) {
+void Painter::Translate(int dx, int dy) {
   state_.translation.x += dx;
   state_.translation.y += dy;
 }
 
-void Painter::add_clip_rect(const RECT& r) {
+void Painter::AddClipRect(const RECT& r) {
   RECT t = r;
   OffsetRect(&t, state_.translation.x, state_.translation.y);
   RECT out;
@@ -123,14 +123,14 @@ void Painter::add_clip_rect(const RECT& r) {
   state_.clip = out;
 }
 
-void Painter::set_clip_rect(const RECT& r) {
-  RECT b = target_.bounds();
+void Painter::SetClipRect(const RECT& r) {
+  RECT b = target_.Bounds();
   RECT out;
   if (!IntersectRect(&out, &r, &b)) out = RECT{};
   state_.clip = out;
 }
 
-RECT Painter::to_target_clipped(const RECT& r) const {
+RECT Painter::ToTargetClipped(const RECT& r) const {
   RECT t = r;
   OffsetRect(&t, state_.translation.x, state_.translation.y);
   RECT out;
@@ -138,55 +138,55 @@ RECT Painter::to_target_clipped(const RECT& r) const {
   return out;
 }
 
-void Painter::fill_rect(const RECT& r, const Paint& paint) {
-  RECT t = to_target_clipped(r);
+void Painter::FillRect(const RECT& r, const Paint& paint) {
+  RECT t = ToTargetClipped(r);
   for (int y = t.top; y < t.bottom; ++y) {
-    std::uint32_t* row = target_.row(y);
+    std::uint32_t* row = target_.Row(y);
     if (paint.pattern == nullptr) {
       std::fill(row + t.left, row + t.right, paint.argb | kOpaque);
     } else {
-      for (int x = t.left; x < t.right; ++x) row[x] = paint.at(x, y);
+      for (int x = t.left; x < t.right; ++x) row[x] = paint.At(x, y);
     }
   }
 }
 
-void Painter::frame_rect(const RECT& r, const Paint& paint, int thickness) {
+void Painter::FrameRect(const RECT& r, const Paint& paint, int thickness) {
   if (IsRectEmpty(&r) || thickness <= 0) return;
   int tx = std::min<int>(thickness, r.right - r.left);
   int ty = std::min<int>(thickness, r.bottom - r.top);
-  fill_rect(RECT{r.left, r.top, r.right, r.top + ty}, paint);
-  fill_rect(RECT{r.left, r.bottom - ty, r.right, r.bottom}, paint);
-  fill_rect(RECT{r.left, r.top + ty, r.left + tx, r.bottom - ty}, paint);
-  fill_rect(RECT{r.right - tx, r.top + ty, r.right, r.bottom - ty}, paint);
+  FillRect(RECT{r.left, r.top, r.right, r.top + ty}, paint);
+  FillRect(RECT{r.left, r.bottom - ty, r.right, r.bottom}, paint);
+  FillRect(RECT{r.left, r.top + ty, r.left + tx, r.bottom - ty}, paint);
+  FillRect(RECT{r.right - tx, r.top + ty, r.right, r.bottom - ty}, paint);
 }
 
-void Painter::invert_rect(const RECT& r) {
-  RECT t = to_target_clipped(r);
+void Painter::InvertRect(const RECT& r) {
+  RECT t = ToTargetClipped(r);
   for (int y = t.top; y < t.bottom; ++y) {
-    std::uint32_t* row = target_.row(y);
+    std::uint32_t* row = target_.Row(y);
     for (int x = t.left; x < t.right; ++x) row[x] = (~row[x] & kRgbMask) | kOpaque;
   }
 }
 
-void Painter::pattern_blit(const RECT& r, const Paint& paint, RasterOp rop) {
-  RECT t = to_target_clipped(r);
+void Painter::PatternBlit(const RECT& r, const Paint& paint, RasterOp rop) {
+  RECT t = ToTargetClipped(r);
   for (int y = t.top; y < t.bottom; ++y) {
-    std::uint32_t* row = target_.row(y);
-    for (int x = t.left; x < t.right; ++x) row[x] = rop.apply(paint.at(x, y), 0, row[x]);
+    std::uint32_t* row = target_.Row(y);
+    for (int x = t.left; x < t.right; ++x) row[x] = rop.Apply(paint.At(x, y), 0, row[x]);
   }
 }
 
-void Painter::set_pixel(int x, int y, COLORREF c) {
+void Painter::SetPixel(int x, int y, COLORREF c) {
   int tx = x + state_.translation.x, ty = y + state_.translation.y;
-  if (in_clip(tx, ty)) target_.set_argb(tx, ty, argb_from_colorref(c));
+  if (InClip(tx, ty)) target_.SetArgb(tx, ty, ArgbFromColorref(c));
 }
 
-COLORREF Painter::get_pixel(int x, int y) const {
+COLORREF Painter::GetPixel(int x, int y) const {
   int tx = x + state_.translation.x, ty = y + state_.translation.y;
-  return in_clip(tx, ty) ? target_.pixel(tx, ty) : kInvalidColor;
+  return InClip(tx, ty) ? target_.Pixel(tx, ty) : kInvalidColor;
 }
 
-void Painter::draw_line(POINT a, POINT b, COLORREF c, int width, LineStyle style) {
+void Painter::DrawLine(POINT a, POINT b, COLORREF c, int width, LineStyle style) {
   if (a == b) return;
   if (width > 1) {
     CairoView view(target_);
@@ -195,7 +195,7 @@ void Painter::draw_line(POINT a, POINT b, COLORREF c, int width, LineStyle style
                     state_.clip.bottom - state_.clip.top);
     cairo_clip(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    set_cairo_source(cr, c);
+    SetCairoSource(cr, c);
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     double ox = state_.translation.x + 0.5, oy = state_.translation.y + 0.5;
@@ -205,8 +205,8 @@ void Painter::draw_line(POINT a, POINT b, COLORREF c, int width, LineStyle style
     return;
   }
   // Bresenham from a towards b; b itself is left out.
-  const std::uint32_t argb = argb_from_colorref(c);
-  std::span<const int> dashes = dash_pattern(style);
+  const std::uint32_t argb = ArgbFromColorref(c);
+  std::span<const int> dashes = DashPattern(style);
   int dash_index = 0, dash_left = dashes.empty() ? 0 : dashes[0];
   int x = a.x, y = a.y;
   int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
@@ -216,7 +216,7 @@ void Painter::draw_line(POINT a, POINT b, COLORREF c, int width, LineStyle style
     bool on = dashes.empty() || (dash_index % 2) == 0;
     if (on) {
       int tx = x + state_.translation.x, ty = y + state_.translation.y;
-      if (in_clip(tx, ty)) target_.set_argb(tx, ty, argb);
+      if (InClip(tx, ty)) target_.SetArgb(tx, ty, argb);
     }
     if (!dashes.empty() && --dash_left == 0) {
       dash_index = (dash_index + 1) % static_cast<int>(dashes.size());
@@ -234,23 +234,23 @@ void Painter::draw_line(POINT a, POINT b, COLORREF c, int width, LineStyle style
   }
 }
 
-void Painter::blit(POINT dst, const Surface& src, const RECT& src_rect, RasterOp rop, const Paint* paint) {
+void Painter::Blit(POINT dst, const Surface& src, const RECT& src_rect, RasterOp rop, const Paint* paint) {
   const int w = src_rect.right - src_rect.left, h = src_rect.bottom - src_rect.top;
   if (w <= 0 || h <= 0) return;
-  RECT t = to_target_clipped(RECT{dst.x, dst.y, dst.x + w, dst.y + h});
+  RECT t = ToTargetClipped(RECT{dst.x, dst.y, dst.x + w, dst.y + h});
   // Where the source exists, mapped to target pixels.
   const int ox = dst.x + state_.translation.x - src_rect.left;  // target x = source x + ox
   const int oy = dst.y + state_.translation.y - src_rect.top;
-  RECT src_in_target{ox, oy, ox + src.width(), oy + src.height()};
-  if (rop.uses_source() && !IntersectRect(&t, &t, &src_in_target)) return;
+  RECT src_in_target{ox, oy, ox + src.Width(), oy + src.Height()};
+  if (rop.UsesSource() && !IntersectRect(&t, &t, &src_in_target)) return;
   if (IsRectEmpty(&t)) return;
 
   // Copy first when reading and writing the same pixels.
   std::shared_ptr<Surface> copy;
   const Surface* from = &src;
   int fx = ox, fy = oy;
-  if (rop.uses_source() && &src == &target_) {
-    copy = src.copy(RECT{t.left - ox, t.top - oy, t.right - ox, t.bottom - oy});
+  if (rop.UsesSource() && &src == &target_) {
+    copy = src.Copy(RECT{t.left - ox, t.top - oy, t.right - ox, t.bottom - oy});
     if (!copy) return;
     from = copy.get();
     fx = t.left;
@@ -259,81 +259,81 @@ void Painter::blit(POINT dst, const Surface& src, const RECT& src_rect, RasterOp
   const Paint solid_black{};
   const Paint& p = paint != nullptr ? *paint : solid_black;
   for (int y = t.top; y < t.bottom; ++y) {
-    std::uint32_t* row = target_.row(y);
-    const std::uint32_t* srow = rop.uses_source() ? from->row(y - fy) : nullptr;
+    std::uint32_t* row = target_.Row(y);
+    const std::uint32_t* srow = rop.UsesSource() ? from->Row(y - fy) : nullptr;
     for (int x = t.left; x < t.right; ++x) {
       std::uint32_t s = srow ? srow[x - fx] : 0;
       if (rop.code == 0xCC) {
         row[x] = s | kOpaque;
       } else {
-        row[x] = rop.apply(rop.uses_pattern() ? p.at(x, y) : 0, s, row[x]);
+        row[x] = rop.Apply(rop.UsesPattern() ? p.At(x, y) : 0, s, row[x]);
       }
     }
   }
 }
 
-void Painter::stretch_blit(const RECT& dst, const Surface& src, const RECT& src_rect, RasterOp rop,
-                           const Paint* paint) {
+void Painter::StretchBlit(const RECT& dst, const Surface& src, const RECT& src_rect, RasterOp rop,
+                          const Paint* paint) {
   const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   const int sw = src_rect.right - src_rect.left, sh = src_rect.bottom - src_rect.top;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
   if (dw == sw && dh == sh && dw > 0 && dh > 0) {
-    blit(POINT{dst.left, dst.top}, src, src_rect, rop, paint);
+    Blit(POINT{dst.left, dst.top}, src, src_rect, rop, paint);
     return;
   }
-  Axis ax = make_axis(dst.left + state_.translation.x, dw, src_rect.left, sw);
-  Axis ay = make_axis(dst.top + state_.translation.y, dh, src_rect.top, sh);
+  Axis ax = MakeAxis(dst.left + state_.translation.x, dw, src_rect.left, sw);
+  Axis ay = MakeAxis(dst.top + state_.translation.y, dh, src_rect.top, sh);
   RECT t{ax.dst_start, ay.dst_start, ax.dst_start + ax.dst_len, ay.dst_start + ay.dst_len};
   if (!IntersectRect(&t, &t, &state_.clip)) return;
 
   std::shared_ptr<Surface> copy;
   const Surface* from = &src;
   if (&src == &target_) {
-    copy = src.copy(src.bounds());
+    copy = src.Copy(src.Bounds());
     if (!copy) return;
     from = copy.get();
   }
   const Paint solid_black{};
   const Paint& p = paint != nullptr ? *paint : solid_black;
   std::vector<int> columns(static_cast<std::size_t>(t.right - t.left));
-  for (int x = t.left; x < t.right; ++x) columns[static_cast<std::size_t>(x - t.left)] = ax.source_for(x);
+  for (int x = t.left; x < t.right; ++x) columns[static_cast<std::size_t>(x - t.left)] = ax.SourceFor(x);
   for (int y = t.top; y < t.bottom; ++y) {
-    int sy = ay.source_for(y);
-    if (sy < 0 || sy >= from->height()) continue;
-    const std::uint32_t* srow = from->row(sy);
-    std::uint32_t* row = target_.row(y);
+    int sy = ay.SourceFor(y);
+    if (sy < 0 || sy >= from->Height()) continue;
+    const std::uint32_t* srow = from->Row(sy);
+    std::uint32_t* row = target_.Row(y);
     for (int x = t.left; x < t.right; ++x) {
       int sx = columns[static_cast<std::size_t>(x - t.left)];
-      if (sx < 0 || sx >= from->width()) continue;
-      row[x] = rop.apply(rop.uses_pattern() ? p.at(x, y) : 0, srow[sx], row[x]);
+      if (sx < 0 || sx >= from->Width()) continue;
+      row[x] = rop.Apply(rop.UsesPattern() ? p.At(x, y) : 0, srow[sx], row[x]);
     }
   }
 }
 
-void Painter::transparent_blit(const RECT& dst, const Surface& src, const RECT& src_rect, COLORREF key) {
+void Painter::TransparentBlit(const RECT& dst, const Surface& src, const RECT& src_rect, COLORREF key) {
   const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   const int sw = src_rect.right - src_rect.left, sh = src_rect.bottom - src_rect.top;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
-  Axis ax = make_axis(dst.left + state_.translation.x, dw, src_rect.left, sw);
-  Axis ay = make_axis(dst.top + state_.translation.y, dh, src_rect.top, sh);
+  Axis ax = MakeAxis(dst.left + state_.translation.x, dw, src_rect.left, sw);
+  Axis ay = MakeAxis(dst.top + state_.translation.y, dh, src_rect.top, sh);
   RECT t{ax.dst_start, ay.dst_start, ax.dst_start + ax.dst_len, ay.dst_start + ay.dst_len};
   if (!IntersectRect(&t, &t, &state_.clip)) return;
   std::shared_ptr<Surface> copy;
   const Surface* from = &src;
   if (&src == &target_) {
-    copy = src.copy(src.bounds());
+    copy = src.Copy(src.Bounds());
     if (!copy) return;
     from = copy.get();
   }
-  const std::uint32_t key_rgb = argb_from_colorref(key) & kRgbMask;
+  const std::uint32_t key_rgb = ArgbFromColorref(key) & kRgbMask;
   for (int y = t.top; y < t.bottom; ++y) {
-    int sy = ay.source_for(y);
-    if (sy < 0 || sy >= from->height()) continue;
-    const std::uint32_t* srow = from->row(sy);
-    std::uint32_t* row = target_.row(y);
+    int sy = ay.SourceFor(y);
+    if (sy < 0 || sy >= from->Height()) continue;
+    const std::uint32_t* srow = from->Row(sy);
+    std::uint32_t* row = target_.Row(y);
     for (int x = t.left; x < t.right; ++x) {
-      int sx = ax.source_for(x);
-      if (sx < 0 || sx >= from->width()) continue;
+      int sx = ax.SourceFor(x);
+      if (sx < 0 || sx >= from->Width()) continue;
       std::uint32_t s = srow[sx];
       // Fully transparent image pixels are skipped as well as the key colour.
       if ((s >> 24) == 0 || (s & kRgbMask) == key_rgb) continue;
@@ -342,31 +342,31 @@ void Painter::transparent_blit(const RECT& dst, const Surface& src, const RECT& 
   }
 }
 
-void Painter::alpha_blit(const RECT& dst, const Surface& src, const RECT& src_rect, std::uint8_t constant_alpha,
-                         bool use_src_alpha) {
+void Painter::AlphaBlit(const RECT& dst, const Surface& src, const RECT& src_rect, std::uint8_t constant_alpha,
+                        bool use_src_alpha) {
   const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
   const int sw = src_rect.right - src_rect.left, sh = src_rect.bottom - src_rect.top;
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  Axis ax = make_axis(dst.left + state_.translation.x, dw, src_rect.left, sw);
-  Axis ay = make_axis(dst.top + state_.translation.y, dh, src_rect.top, sh);
+  Axis ax = MakeAxis(dst.left + state_.translation.x, dw, src_rect.left, sw);
+  Axis ay = MakeAxis(dst.top + state_.translation.y, dh, src_rect.top, sh);
   RECT t{ax.dst_start, ay.dst_start, ax.dst_start + ax.dst_len, ay.dst_start + ay.dst_len};
   if (!IntersectRect(&t, &t, &state_.clip)) return;
   std::shared_ptr<Surface> copy;
   const Surface* from = &src;
   if (&src == &target_) {
-    copy = src.copy(src.bounds());
+    copy = src.Copy(src.Bounds());
     if (!copy) return;
     from = copy.get();
   }
   const std::uint32_t ca = constant_alpha;
   for (int y = t.top; y < t.bottom; ++y) {
-    int sy = ay.source_for(y);
-    if (sy < 0 || sy >= from->height()) continue;
-    const std::uint32_t* srow = from->row(sy);
-    std::uint32_t* row = target_.row(y);
+    int sy = ay.SourceFor(y);
+    if (sy < 0 || sy >= from->Height()) continue;
+    const std::uint32_t* srow = from->Row(sy);
+    std::uint32_t* row = target_.Row(y);
     for (int x = t.left; x < t.right; ++x) {
-      int sx = ax.source_for(x);
-      if (sx < 0 || sx >= from->width()) continue;
+      int sx = ax.SourceFor(x);
+      if (sx < 0 || sx >= from->Width()) continue;
       std::uint32_t s = srow[sx];
       if (!use_src_alpha) s |= kOpaque;
       std::uint32_t d = row[x];
@@ -383,29 +383,29 @@ void Painter::alpha_blit(const RECT& dst, const Surface& src, const RECT& src_re
   }
 }
 
-void Painter::draw_glyph_run(const Font& font, const GlyphRun& run, int x, int baseline, COLORREF c) {
-  if (clip_is_empty()) return;
-  font.paint(target_, state_.clip, run, x + state_.translation.x, baseline + state_.translation.y,
-             argb_from_colorref(c));
+void Painter::DrawGlyphRun(const Font& font, const GlyphRun& run, int x, int baseline, COLORREF c) {
+  if (ClipIsEmpty()) return;
+  font.Paint(target_, state_.clip, run, x + state_.translation.x, baseline + state_.translation.y,
+             ArgbFromColorref(c));
 }
 
-void Painter::draw_ellipse(const RECT& r, const Paint* fill, COLORREF outline, int outline_width) {
-  draw_shape(Shape::kEllipse, r, 0, 0, {}, fill, outline, outline_width);
+void Painter::DrawEllipse(const RECT& r, const Paint* fill, COLORREF outline, int outline_width) {
+  DrawShape(Shape::kEllipse, r, 0, 0, {}, fill, outline, outline_width);
 }
 
-void Painter::draw_round_rect(const RECT& r, int corner_w, int corner_h, const Paint* fill, COLORREF outline,
-                              int outline_width) {
-  draw_shape(Shape::kRoundRect, r, corner_w, corner_h, {}, fill, outline, outline_width);
+void Painter::DrawRoundRect(const RECT& r, int corner_w, int corner_h, const Paint* fill, COLORREF outline,
+                            int outline_width) {
+  DrawShape(Shape::kRoundRect, r, corner_w, corner_h, {}, fill, outline, outline_width);
 }
 
-void Painter::draw_polygon(std::span<const POINT> points, const Paint* fill, COLORREF outline, int outline_width) {
+void Painter::DrawPolygon(std::span<const POINT> points, const Paint* fill, COLORREF outline, int outline_width) {
   if (points.size() < 2) return;
-  draw_shape(Shape::kPolygon, RECT{}, 0, 0, points, fill, outline, outline_width);
+  DrawShape(Shape::kPolygon, RECT{}, 0, 0, points, fill, outline, outline_width);
 }
 
-void Painter::draw_shape(Shape shape, const RECT& r, int corner_w, int corner_h, std::span<const POINT> points,
-                         const Paint* fill, COLORREF outline, int outline_width) {
-  if (clip_is_empty()) return;
+void Painter::DrawShape(Shape shape, const RECT& r, int corner_w, int corner_h, std::span<const POINT> points,
+                        const Paint* fill, COLORREF outline, int outline_width) {
+  if (ClipIsEmpty()) return;
   CairoView view(target_);
   CairoContext cr(view);
   cairo_rectangle(cr, state_.clip.left, state_.clip.top, state_.clip.right - state_.clip.left,
@@ -458,7 +458,7 @@ void Painter::draw_shape(Shape shape, const RECT& r, int corner_w, int corner_h,
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     if (fill->pattern != nullptr) {
       CairoView pattern_view(*fill->pattern);
-      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pattern_view.get());
+      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pattern_view.Get());
       cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
       cairo_matrix_t m;
       // Pattern origin is in target pixels; user space is translated.
@@ -469,13 +469,13 @@ void Painter::draw_shape(Shape shape, const RECT& r, int corner_w, int corner_h,
       cairo_fill(cr);
       cairo_pattern_destroy(pattern);
     } else {
-      set_cairo_source(cr, colorref_from_argb(fill->argb));
+      SetCairoSource(cr, ColorrefFromArgb(fill->argb));
       cairo_fill(cr);
     }
   }
   if (outline_width > 0) {
     trace(shape == Shape::kPolygon ? 0 : outline_width / 2.0);
-    set_cairo_source(cr, outline);
+    SetCairoSource(cr, outline);
     cairo_set_line_width(cr, outline_width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     cairo_stroke(cr);

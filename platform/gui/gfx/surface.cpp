@@ -10,11 +10,11 @@ namespace {
 
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
-bool sizes_ok(int width, int height) {
+bool SizesOk(int width, int height) {
   return width > 0 && height > 0 && static_cast<long long>(width) * height <= kMaxPixels;
 }
 
-std::uint32_t premultiply(std::uint32_t straight) {
+std::uint32_t Premultiply(std::uint32_t straight) {
   std::uint32_t a = straight >> 24;
   if (a == 0xFF) return straight;
   if (a == 0) return 0;
@@ -24,12 +24,12 @@ std::uint32_t premultiply(std::uint32_t straight) {
 
 // Copies a decoded cairo image (any format cairo's PNG reader produces) into
 // a new Surface as ARGB32.
-std::shared_ptr<Surface> adopt_cairo_image(cairo_surface_t* image) {
+std::shared_ptr<Surface> AdoptCairoImage(cairo_surface_t* image) {
   std::shared_ptr<Surface> out;
   if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
     int w = cairo_image_surface_get_width(image);
     int h = cairo_image_surface_get_height(image);
-    out = Surface::create(w, h);
+    out = Surface::Create(w, h);
     if (out) {
       CairoView view(*out);
       CairoContext cr(view);
@@ -47,7 +47,7 @@ struct ByteReader {
   std::size_t pos = 0;
 };
 
-cairo_status_t read_bytes(void* closure, unsigned char* data, unsigned int length) {
+cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length) {
   auto* reader = static_cast<ByteReader*>(closure);
   if (length > reader->bytes.size() - reader->pos) return CAIRO_STATUS_READ_ERROR;
   std::memcpy(data, reader->bytes.data() + reader->pos, length);
@@ -55,7 +55,7 @@ cairo_status_t read_bytes(void* closure, unsigned char* data, unsigned int lengt
   return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
   out->insert(out->end(), data, data + length);
   return CAIRO_STATUS_SUCCESS;
@@ -63,7 +63,7 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 
 }  // namespace
 
-COLORREF colorref_from_argb(std::uint32_t argb) {
+COLORREF ColorrefFromArgb(std::uint32_t argb) {
   std::uint32_t a = argb >> 24;
   std::uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
   if (a != 0xFF && a != 0) {
@@ -74,51 +74,51 @@ COLORREF colorref_from_argb(std::uint32_t argb) {
   return RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b));
 }
 
-std::shared_ptr<Surface> Surface::create(int width, int height, COLORREF fill) {
-  if (!sizes_ok(width, height)) return nullptr;
+std::shared_ptr<Surface> Surface::Create(int width, int height, COLORREF fill) {
+  if (!SizesOk(width, height)) return nullptr;
   std::shared_ptr<Surface> s(new Surface(width, height));
-  std::fill(s->pixels_.begin(), s->pixels_.end(), argb_from_colorref(fill));
+  std::fill(s->pixels_.begin(), s->pixels_.end(), ArgbFromColorref(fill));
   return s;
 }
 
-std::shared_ptr<Surface> Surface::from_argb(int width, int height, std::span<const std::uint32_t> pixels) {
-  if (!sizes_ok(width, height) || pixels.size() < static_cast<std::size_t>(width) * height) return nullptr;
+std::shared_ptr<Surface> Surface::FromArgb(int width, int height, std::span<const std::uint32_t> pixels) {
+  if (!SizesOk(width, height) || pixels.size() < static_cast<std::size_t>(width) * height) return nullptr;
   std::shared_ptr<Surface> s(new Surface(width, height));
   std::transform(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(s->pixels_.size()), s->pixels_.begin(),
-                 premultiply);
+                 Premultiply);
   return s;
 }
 
-std::shared_ptr<Surface> Surface::load_png_file(const std::string& path) {
-  return adopt_cairo_image(cairo_image_surface_create_from_png(path.c_str()));
+std::shared_ptr<Surface> Surface::LoadPngFile(const std::string& path) {
+  return AdoptCairoImage(cairo_image_surface_create_from_png(path.c_str()));
 }
 
-std::shared_ptr<Surface> Surface::load_png_bytes(std::span<const std::uint8_t> bytes) {
+std::shared_ptr<Surface> Surface::LoadPngBytes(std::span<const std::uint8_t> bytes) {
   ByteReader reader{bytes};
-  return adopt_cairo_image(cairo_image_surface_create_from_png_stream(read_bytes, &reader));
+  return AdoptCairoImage(cairo_image_surface_create_from_png_stream(ReadBytes, &reader));
 }
 
-std::shared_ptr<Surface> Surface::copy(const RECT& r) const {
+std::shared_ptr<Surface> Surface::Copy(const RECT& r) const {
   RECT clipped;
-  RECT b = bounds();
+  RECT b = Bounds();
   if (!IntersectRect(&clipped, &r, &b)) return nullptr;
-  auto out = create(clipped.right - clipped.left, clipped.bottom - clipped.top);
+  auto out = Create(clipped.right - clipped.left, clipped.bottom - clipped.top);
   if (!out) return nullptr;
   for (int y = clipped.top; y < clipped.bottom; ++y) {
-    std::memcpy(out->row(y - clipped.top), row(y) + clipped.left, static_cast<std::size_t>(out->width()) * 4);
+    std::memcpy(out->Row(y - clipped.top), Row(y) + clipped.left, static_cast<std::size_t>(out->Width()) * 4);
   }
   return out;
 }
 
-bool Surface::write_png(const std::string& path) const {
+bool Surface::WritePng(const std::string& path) const {
   CairoView view(*this);
-  return cairo_surface_write_to_png(view.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return cairo_surface_write_to_png(view.Get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-std::vector<std::uint8_t> Surface::encode_png() const {
+std::vector<std::uint8_t> Surface::EncodePng() const {
   std::vector<std::uint8_t> out;
   CairoView view(*this);
-  if (cairo_surface_write_to_png_stream(view.get(), append_bytes, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+  if (cairo_surface_write_to_png_stream(view.Get(), AppendBytes, &out) != CAIRO_STATUS_SUCCESS) out.clear();
   return out;
 }
 

@@ -7,8 +7,8 @@ namespace {
 
 constexpr UINT kAnyEllipsis = DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
 
-bool is_space(char16_t c) { return c == u' '; }
-bool is_line_end(char16_t c) { return c == u'\r' || c == u'\n'; }
+bool IsSpace(char16_t c) { return c == u' '; }
+bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 // A run of characters of the stripped text with their underline marks.
 struct Piece {
@@ -17,26 +17,26 @@ struct Piece {
   std::size_t offset = 0;  // index of text[0] in the stripped text
 };
 
-TextLine make_line(const TextMeasure& measure, const Piece& p, std::size_t begin, std::size_t end) {
+TextLine MakeLine(const TextMeasure& measure, const Piece& p, std::size_t begin, std::size_t end) {
   TextLine line;
   line.text = std::u16string(p.text.substr(begin, end - begin));
   for (std::size_t i = begin; i < end; ++i) {
     if ((*p.marks)[p.offset + i]) line.underlined.push_back(i - begin);
   }
-  line.width = measure.width(line.text);
+  line.width = measure.Width(line.text);
   return line;
 }
 
 // Breaks one paragraph (no line ends inside) into lines no wider than
 // max_width where spaces allow.
-void wrap_paragraph(const TextMeasure& measure, const Piece& p, int max_width, bool break_words,
-                    std::vector<TextLine>& out) {
+void WrapParagraph(const TextMeasure& measure, const Piece& p, int max_width, bool break_words,
+                   std::vector<TextLine>& out) {
   std::u16string_view text = p.text;
   std::size_t start = 0;
   std::vector<int> ends;
   do {
     std::u16string_view rest = text.substr(start);
-    measure.ends(rest, ends);
+    measure.Ends(rest, ends);
     // The last break (end of a word, spaces dropped) that still fits.
     std::size_t fit_end = 0;      // exclusive, relative to rest
     std::size_t next_start = 0;   // where the following line begins
@@ -48,10 +48,10 @@ void wrap_paragraph(const TextMeasure& measure, const Piece& p, int max_width, b
     } else {
       while (i < rest.size()) {
         std::size_t word_end = i;
-        while (word_end < rest.size() && !is_space(rest[word_end])) ++word_end;
+        while (word_end < rest.size() && !IsSpace(rest[word_end])) ++word_end;
         if (word_end > 0 && ends[word_end - 1] > max_width) break;
         std::size_t after_spaces = word_end;
-        while (after_spaces < rest.size() && is_space(rest[after_spaces])) ++after_spaces;
+        while (after_spaces < rest.size() && IsSpace(rest[after_spaces])) ++after_spaces;
         fit_end = word_end;
         next_start = after_spaces;
         i = after_spaces;
@@ -59,7 +59,7 @@ void wrap_paragraph(const TextMeasure& measure, const Piece& p, int max_width, b
       if (next_start == 0) {
         // The first word alone is too wide.
         std::size_t word_end = 0;
-        while (word_end < rest.size() && !is_space(rest[word_end])) ++word_end;
+        while (word_end < rest.size() && !IsSpace(rest[word_end])) ++word_end;
         if (break_words) {
           std::size_t n = 0;
           while (n < word_end && ends[n] <= max_width) ++n;
@@ -68,25 +68,25 @@ void wrap_paragraph(const TextMeasure& measure, const Piece& p, int max_width, b
         } else {
           fit_end = word_end;
           next_start = word_end;
-          while (next_start < rest.size() && is_space(rest[next_start])) ++next_start;
+          while (next_start < rest.size() && IsSpace(rest[next_start])) ++next_start;
         }
       }
     }
     // Spaces at a wrap point belong to neither line.
     std::size_t trimmed = fit_end;
     if (next_start < rest.size()) {
-      while (trimmed > 0 && is_space(rest[trimmed - 1])) --trimmed;
+      while (trimmed > 0 && IsSpace(rest[trimmed - 1])) --trimmed;
     }
-    out.push_back(make_line(measure, p, start, start + trimmed));
+    out.push_back(MakeLine(measure, p, start, start + trimmed));
     start += next_start;
   } while (start < text.size());
 }
 
-void add_ellipsis(const TextMeasure& measure, TextLine& line, int max_width) {
+void AddEllipsis(const TextMeasure& measure, TextLine& line, int max_width) {
   if (line.width <= max_width) return;
   std::vector<int> ends;
-  measure.ends(line.text, ends);
-  int ellipsis_width = measure.width(kEllipsis);
+  measure.Ends(line.text, ends);
+  int ellipsis_width = measure.Width(kEllipsis);
   std::size_t n = 0;
   while (n < line.text.size() && ends[n] + ellipsis_width <= max_width) ++n;
   // Never cut a surrogate pair in two.
@@ -94,19 +94,19 @@ void add_ellipsis(const TextMeasure& measure, TextLine& line, int max_width) {
   line.text.resize(n);
   line.text += kEllipsis;
   std::erase_if(line.underlined, [n](std::size_t i) { return i >= n; });
-  line.width = measure.width(line.text);
+  line.width = measure.Width(line.text);
 }
 
 }  // namespace
 
-int TextMeasure::width(std::u16string_view text) const {
+int TextMeasure::Width(std::u16string_view text) const {
   if (text.empty()) return 0;
   std::vector<int> e;
-  ends(text, e);
+  Ends(text, e);
   return e.back();
 }
 
-std::u16string strip_prefixes(std::u16string_view text, bool hide, std::vector<bool>* underlined) {
+std::u16string StripPrefixes(std::u16string_view text, bool hide, std::vector<bool>* underlined) {
   std::u16string out;
   std::vector<bool> marks;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -123,15 +123,15 @@ std::u16string strip_prefixes(std::u16string_view text, bool hide, std::vector<b
   return out;
 }
 
-std::vector<TextLine> layout_text_lines(const TextMeasure& measure, std::u16string_view text, UINT format,
-                                        int max_width) {
+std::vector<TextLine> LayoutTextLines(const TextMeasure& measure, std::u16string_view text, UINT format,
+                                      int max_width) {
   std::vector<bool> marks;
   std::u16string stripped;
   if (format & DT_NOPREFIX) {
     stripped = std::u16string(text);
     marks.assign(stripped.size(), false);
   } else {
-    stripped = strip_prefixes(text, (format & DT_HIDEPREFIX) != 0, &marks);
+    stripped = StripPrefixes(text, (format & DT_HIDEPREFIX) != 0, &marks);
   }
   std::u16string_view all = stripped;
 
@@ -139,9 +139,9 @@ std::vector<TextLine> layout_text_lines(const TextMeasure& measure, std::u16stri
   auto add_paragraph = [&](std::size_t begin, std::size_t end) {
     Piece p{all.substr(begin, end - begin), &marks, begin};
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
-      wrap_paragraph(measure, p, max_width, (format & DT_EDITCONTROL) != 0, lines);
+      WrapParagraph(measure, p, max_width, (format & DT_EDITCONTROL) != 0, lines);
     } else {
-      lines.push_back(make_line(measure, p, 0, p.text.size()));
+      lines.push_back(MakeLine(measure, p, 0, p.text.size()));
     }
   };
   if (format & DT_SINGLELINE) {
@@ -149,7 +149,7 @@ std::vector<TextLine> layout_text_lines(const TextMeasure& measure, std::u16stri
   } else {
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= all.size(); ++i) {
-      if (i < all.size() && !is_line_end(all[i])) continue;
+      if (i < all.size() && !IsLineEnd(all[i])) continue;
       // A line end that closes the text starts no further line.
       if (i == all.size() && begin == i && begin > 0) break;
       add_paragraph(begin, i);
@@ -158,7 +158,7 @@ std::vector<TextLine> layout_text_lines(const TextMeasure& measure, std::u16stri
     }
   }
   if (format & kAnyEllipsis) {
-    for (TextLine& line : lines) add_ellipsis(measure, line, max_width);
+    for (TextLine& line : lines) AddEllipsis(measure, line, max_width);
   }
   return lines;
 }

@@ -17,9 +17,9 @@ class TextMeasure {
   virtual ~TextMeasure() = default;
   // ends[i] = the pen position after text[i] when text is drawn from 0
   // (ends.size() == text.size(); tabs already expanded if the measure does).
-  virtual void ends(std::u16string_view text, std::vector<int>& ends) const = 0;
+  virtual void Ends(std::u16string_view text, std::vector<int>& ends) const = 0;
 
-  int width(std::u16string_view text) const;
+  int Width(std::u16string_view text) const;
 };
 
 struct TextLine {
@@ -34,11 +34,11 @@ inline constexpr std::u16string_view kEllipsis = u"...";
 // DT_EDITCONTROL, DT_NOPREFIX, DT_HIDEPREFIX, DT_END_ELLIPSIS and the other
 // ellipsis flags) for a rectangle max_width pixels wide. Always returns at
 // least one line.
-std::vector<TextLine> layout_text_lines(const TextMeasure& measure, std::u16string_view text, UINT format,
-                                        int max_width);
+std::vector<TextLine> LayoutTextLines(const TextMeasure& measure, std::u16string_view text, UINT format,
+                                      int max_width);
 
 // Removes '&' prefixes: "&x" becomes "x" marked underlined (unless hide),
 // "&&" becomes "&". Exposed for tests and for controls that draw mnemonics.
-std::u16string strip_prefixes(std::u16string_view text, bool hide, std::vector<bool>* underlined);
+std::u16string StripPrefixes(std::u16string_view text, bool hide, std::vector<bool>* underlined);
 
 }  // namespace gfx

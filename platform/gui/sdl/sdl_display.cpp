@@ -29,7 +29,7 @@ class SdlDisplay : public DisplayBackend {
   }
 
   void Present(const gfx::Surface& screen, const RECT& /*damage*/) override {
-    SDL_UpdateTexture(texture_, nullptr, screen.data(), screen.stride_bytes());
+    SDL_UpdateTexture(texture_, nullptr, screen.Data(), screen.StrideBytes());
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);

@@ -35,7 +35,7 @@ gfx::HandleTable<MenuData>& Table() {
   return *t;
 }
 
-MenuData* FindMenu(HMENU menu) { return Table().find(menu); }
+MenuData* FindMenu(HMENU menu) { return Table().Find(menu); }
 
 // Finds an item by position or (recursively) by command.
 struct ItemRef {
@@ -79,7 +79,7 @@ MenuItem MakeItem(UINT flags, UINT_PTR id_or_submenu, LPCWSTR text) {
 }
 
 void DestroyRecursive(HMENU menu) {
-  std::unique_ptr<MenuData> data = Table().remove(menu);
+  std::unique_ptr<MenuData> data = Table().Remove(menu);
   if (!data) return;
   for (auto& item : data->items)
     if (item.submenu != 0) DestroyRecursive(item.submenu);
@@ -91,12 +91,12 @@ HMENU CreateMenu() {
   std::lock_guard lock(g_mutex);
   auto data = std::make_unique<MenuData>();
   data->popup = false;
-  return Table().add(std::move(data));
+  return Table().Add(std::move(data));
 }
 
 HMENU CreatePopupMenu() {
   std::lock_guard lock(g_mutex);
-  return Table().add(std::make_unique<MenuData>());
+  return Table().Add(std::make_unique<MenuData>());
 }
 
 BOOL DestroyMenu(HMENU menu) {

@@ -191,7 +191,7 @@ HWND Driver::FindByText(std::u16string_view text, const char16_t* class_name, HW
 
 COLORREF Driver::Pixel(int x, int y) {
   PaintPending();
-  return ScreenSurface()->pixel(x, y);
+  return ScreenSurface()->Pixel(x, y);
 }
 
 bool Driver::SaveScreenshot(const std::string& path) {
