@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <string>
 #include "tests/support/system_time.h"
 
 namespace {
@@ -163,13 +166,41 @@ TEST(FileTime, DayOfWeekOfKnownDates) {
   }
 }
 
-TEST(FileTime, LocalTimeIsAValidCalendarDate) {
+// GetLocalTime reads the machine's clock, so no fixed clock applies: the
+// zone is pinned (five hours east of UTC, no summer time) and the result
+// must lie between two readings of the clock taken around the call.
+TEST(FileTime, LocalTimeIsTheClockInTheMachinesZone) {
+  const char* saved = std::getenv("TZ");
+  const std::string saved_zone = saved != nullptr ? saved : "";
+  setenv("TZ", "XYZ-5", 1);
+  tzset();
+  constexpr ULONGLONG kUnixEpochTicks = 116444736000000000ULL;
+  constexpr ULONGLONG kZoneTicks = 5 * kTicksPerHour;
+  const auto ticks_now = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return kUnixEpochTicks + static_cast<ULONGLONG>(ts.tv_sec) * 10'000'000ULL +
+           static_cast<ULONGLONG>(ts.tv_nsec) / 100;
+  };
+  const ULONGLONG before = ticks_now();
   SYSTEMTIME now;
   GetLocalTime(&now);
+  const ULONGLONG after = ticks_now();
+  if (saved != nullptr) {
+    setenv("TZ", saved_zone.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+
   FILETIME ft;
-  EXPECT_TRUE(SystemTimeToFileTime(&now, &ft));
-  EXPECT_GE(now.wYear, 2020);
+  ASSERT_TRUE(SystemTimeToFileTime(&now, &ft));
   EXPECT_EQ(now.wDayOfWeek, DayOfWeek(now.wYear, now.wMonth, now.wDay));
+  const ULONGLONG local = FileTimeToTicks(ft);
+  // Milliseconds are the finest unit: the reading before may be up to one
+  // millisecond later than what GetLocalTime rounded down to.
+  EXPECT_GE(local + 10'000, before + kZoneTicks);
+  EXPECT_LE(local, after + kZoneTicks);
 }
 
 // --- Automation dates ------------------------------------------------------

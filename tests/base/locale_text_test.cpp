@@ -147,14 +147,22 @@ TEST(LocaleFormat, InvalidDatesAndTimesAreRejected) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST(LocaleFormat, NullDateMeansNow) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  WCHAR buf[64];
-  ASSERT_GT(GetDateFormatW(LOCALE_SYSTEM_DEFAULT, 0, nullptr, u"yyyy", buf, 64), 0);
-  // The year can only have moved on by one if midnight on 31 December passed.
-  const std::u16string year = buf;
-  EXPECT_TRUE(year == FormatDate(now, u"yyyy") || year == FormatDate(At(now.wYear + 1, 1, 1), u"yyyy")) << now.wYear;
+// No fixed clock reaches a null date: the text must be the date of the
+// clock read just before or just after (they differ only across midnight).
+TEST(LocaleFormat, NullDateAndTimeMeanNow) {
+  WCHAR date[64];
+  WCHAR time[64];
+  SYSTEMTIME before;
+  GetLocalTime(&before);
+  ASSERT_EQ(GetDateFormatW(LOCALE_SYSTEM_DEFAULT, 0, nullptr, u"yyyy-MM-dd", date, 64), 11);
+  ASSERT_EQ(GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, 0, nullptr, u"HH", time, 64), 3);
+  SYSTEMTIME after;
+  GetLocalTime(&after);
+  const std::u16string date_text = date;
+  EXPECT_TRUE(date_text == FormatDate(before, u"yyyy-MM-dd") || date_text == FormatDate(after, u"yyyy-MM-dd"))
+      << testing::PrintToString(date_text);
+  const std::u16string hour = time;
+  EXPECT_TRUE(hour == FormatTime(before, u"HH") || hour == FormatTime(after, u"HH")) << testing::PrintToString(hour);
 }
 
 // --- CompareStringW ----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/temp_root.h"
@@ -70,7 +71,8 @@ TEST(Roots, EnsureCreatesTheFolders) {
   std::fclose(f);
   error.clear();
   EXPECT_FALSE(roots::EnsureDeviceRoot(temp.path() / "blocker", &error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error, (temp.path() / "blocker").string() + ": " +
+                       std::make_error_code(std::errc::not_a_directory).message());
 }
 
 TEST(Roots, OptionsAreTakenOutOfTheArguments) {

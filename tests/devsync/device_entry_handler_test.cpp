@@ -124,30 +124,47 @@ std::array<std::vector<BYTE>, kChunkCount> Payloads(std::u16string_view subject,
   return p;
 }
 
+// The same packet cut by the production sender and by hand from the byte
+// layout: a fault the sender and the receiver share shows in the second.
 TEST_F(EntryHandlerTest, AReceivedEntryIsCreatedAndMarkedForTheOtherPartner) {
   PacketHeader header;
   header.SetPriority(2);
   header.SetSensitivity(0x00010001);  // only the low 16 bits count
   header.SetDate(0x01D2000011112222ULL);
   header.SetDuration(600'000'000ULL);
+  WireHeader wire;
+  wire.record_id = 0x7777;  // ignored on receipt
+  wire.priority = 2;
+  wire.sensitivity = 0x00010001;
+  wire.date = 0x01D2000011112222ULL;
+  wire.modified = 0x01D3000033334444ULL;  // ignored by every receiver
+  wire.duration = 600'000'000ULL;
+  wire.filler = 0x5A;
   auto payloads = Payloads(u"From the desktop", u"PHONE call");
   payloads[devsync::kBody] = {9, 8, 7};
-  const DWORD before = EntryCount();
-  CEOID created = 0;
-  EXPECT_EQ(Receive(555555, Incoming(header, payloads, 10), &created), S_OK);
-  ASSERT_NE(created, 0u);
-  EXPECT_EQ(EntryCount(), before + 1);
-  EXPECT_EQ(FlagsOf(created), 2u);  // 3 without partner 1's bit
-  EXPECT_EQ(std::u16string(ItemOf(created, journal::kPropSubject).GetStrValue()), u"From the desktop");
-  EXPECT_EQ(ItemOf(created, journal::kPropType).GetShort(), 14);
-  EXPECT_EQ(ItemOf(created, journal::kPropPriority).GetShort(), 2);
-  EXPECT_EQ(ItemOf(created, journal::kPropSensitivity).GetShort(), 1);
-  EXPECT_EQ(FileTimeToTicks(ItemOf(created, journal::kPropDate, journal::kCtrlDate).GetFileTime()),
-            0x01D2000011112222ULL);
-  EXPECT_EQ(FileTimeToTicks(ItemOf(created, journal::kPropDuration).GetFileTime()), 600'000'000ULL);
-  DbJItem body = ItemOf(created, journal::kPropBody);
-  ASSERT_EQ(body.GetBlob()->dwCount, 3u);
-  EXPECT_EQ(body.GetBlob()->lpb[0], 9);
+  const std::pair<const char*, std::vector<std::vector<BYTE>>> streams[] = {
+      {"cut by the sender", Incoming(header, payloads, 10)},
+      {"cut by hand", CutByHand(wire, payloads, 11)},
+  };
+  for (const auto& [name, pieces] : streams) {
+    SCOPED_TRACE(name);
+    const DWORD before = EntryCount();
+    CEOID created = 0;
+    EXPECT_EQ(Receive(555555, pieces, &created), S_OK);
+    ASSERT_NE(created, 0u);
+    EXPECT_EQ(EntryCount(), before + 1);
+    EXPECT_EQ(FlagsOf(created), 2u);  // 3 without partner 1's bit
+    EXPECT_EQ(std::u16string(ItemOf(created, journal::kPropSubject).GetStrValue()), u"From the desktop");
+    EXPECT_EQ(ItemOf(created, journal::kPropType).GetShort(), 14);
+    EXPECT_EQ(ItemOf(created, journal::kPropPriority).GetShort(), 2);
+    EXPECT_EQ(ItemOf(created, journal::kPropSensitivity).GetShort(), 1);
+    EXPECT_EQ(FileTimeToTicks(ItemOf(created, journal::kPropDate, journal::kCtrlDate).GetFileTime()),
+              0x01D2000011112222ULL);
+    EXPECT_EQ(FileTimeToTicks(ItemOf(created, journal::kPropDuration).GetFileTime()), 600'000'000ULL);
+    DbJItem body = ItemOf(created, journal::kPropBody);
+    ASSERT_EQ(body.GetBlob()->dwCount, 3u);
+    EXPECT_EQ(std::vector<BYTE>(body.GetBlob()->lpb, body.GetBlob()->lpb + 3), (std::vector<BYTE>{9, 8, 7}));
+  }
   EXPECT_TRUE(boxes_.empty());
 }
 

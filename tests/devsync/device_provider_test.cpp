@@ -51,24 +51,34 @@ TEST_F(ProviderTest, ChangeNotifications) {
   }
 }
 
+// A clear-change notification names its entry through the identifier
+// pointer; the object identifier may name another entry, which is left alone.
 TEST_F(ProviderTest, ClearChangeNotifications) {
   struct Case {
+    const char* name;
     DWORD flags_before;
+    bool object_names_another_entry;
     BOOL result;
     DWORD flags_after;
   } cases[] = {
-      {3, FALSE, 2},  // this partner's bit cleared
-      {7, TRUE, 3},   // only the pending mark cleared
-      {2, FALSE, 2},
+      {"this partner's bit cleared", 3, false, FALSE, 2},
+      {"only the pending mark cleared", 7, false, TRUE, 3},
+      {"nothing to clear", 2, false, FALSE, 2},
+      {"bit cleared on the pointed entry", 3, true, FALSE, 2},
+      {"pending mark cleared on the pointed entry", 7, true, TRUE, 3},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const CEOID oid = AddEntry(EntrySpec{});
     SetFlagsOf(oid, c.flags_before);
+    const CEOID other = AddEntry(EntrySpec{});
+    SetFlagsOf(other, c.flags_before);
     CEOID target = oid;
-    OBJNOTIFY n = RecordNotice(oid, ONF_RECORD | ONF_CLEAR_CHANGE);
+    OBJNOTIFY n = RecordNotice(c.object_names_another_entry ? other : oid, ONF_RECORD | ONF_CLEAR_CHANGE);
     n.poid = &target;
-    EXPECT_EQ(ObjectNotify(&n), c.result) << "flags " << c.flags_before;
-    EXPECT_EQ(FlagsOf(oid), c.flags_after) << "flags " << c.flags_before;
+    EXPECT_EQ(ObjectNotify(&n), c.result);
+    EXPECT_EQ(FlagsOf(oid), c.flags_after);
+    EXPECT_EQ(FlagsOf(other), c.flags_before);
   }
 }
 
@@ -110,8 +120,13 @@ TEST_F(ProviderTest, ObjectTypeInformation) {
   ASSERT_EQ(GetObjTypeInfo(&info), TRUE);
   EXPECT_EQ(std::u16string(info.szName), u"Journal");
   EXPECT_EQ(info.cObjects, 2u);
-  EXPECT_GT(info.cbAllObj, 0u);
-  EXPECT_NE(FileTimeToTicks(info.ftLastModified), 0u);
+  // Size and last change are the store's own figures for the journal.
+  CEOIDINFO journal;
+  ASSERT_TRUE(CeOidGetInfo(JournalOid(), &journal));
+  ASSERT_NE(journal.infDatabase.dwSize, 0u);
+  EXPECT_EQ(info.cbAllObj, journal.infDatabase.dwSize);
+  ASSERT_NE(FileTimeToTicks(journal.infDatabase.ftLastModified), 0u);
+  EXPECT_EQ(FileTimeToTicks(info.ftLastModified), FileTimeToTicks(journal.infDatabase.ftLastModified));
   EXPECT_EQ(GetObjTypeInfo(nullptr), FALSE);
 }
 

@@ -1,5 +1,8 @@
 #include "tests/devsync/devsync_fixture.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "devsync/packet_transport.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
@@ -209,6 +212,45 @@ std::vector<std::vector<BYTE>> Incoming(const devsync::PacketHeader& header,
     const HRESULT hr = sender.Next(&data, &size, r);
     pieces.emplace_back(data, data + size);
     if (hr != S_OK) break;
+  }
+  return pieces;
+}
+
+namespace {
+void Put32(std::vector<BYTE>& out, DWORD value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+void Put64(std::vector<BYTE>& out, ULONGLONG value) {
+  Put32(out, static_cast<DWORD>(value));
+  Put32(out, static_cast<DWORD>(value >> 32));
+}
+}  // namespace
+
+std::vector<std::vector<BYTE>> CutByHand(const WireHeader& header,
+                                         const std::array<std::vector<BYTE>, devsync::kChunkCount>& payloads,
+                                         DWORD piece) {
+  // Subject, Body, Contacts, Categories, Type, Company.
+  constexpr DWORD kProps[] = {0x0066001F, 0x00670041, 0x006E0041, 0x00680041, 0x00690002, 0x006F001F};
+  DWORD total = 64;
+  for (const auto& payload : payloads) total += 8 + static_cast<DWORD>(payload.size());
+  std::vector<BYTE> head;
+  Put32(head, total);
+  Put32(head, header.record_id);
+  Put32(head, static_cast<DWORD>(header.priority));
+  Put32(head, static_cast<DWORD>(header.sensitivity));
+  Put64(head, header.date);
+  Put64(head, header.modified);
+  Put64(head, header.duration);
+  head.resize(64, header.filler);
+  std::vector<std::vector<BYTE>> pieces{head};
+  for (std::size_t i = 0; i < payloads.size(); ++i) {
+    std::vector<BYTE> chunk;
+    Put32(chunk, kProps[i]);
+    Put32(chunk, static_cast<DWORD>(payloads[i].size()));
+    chunk.insert(chunk.end(), payloads[i].begin(), payloads[i].end());
+    for (std::size_t at = 0; at < chunk.size(); at += piece)
+      pieces.emplace_back(chunk.begin() + static_cast<std::ptrdiff_t>(at),
+                          chunk.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(at + piece, chunk.size())));
   }
   return pieces;
 }

@@ -72,4 +72,23 @@ std::vector<std::vector<BYTE>> Incoming(const devsync::PacketHeader& header,
                                         const std::array<std::vector<BYTE>, devsync::kChunkCount>& payloads,
                                         DWORD r = 4096);
 
+// The header fields of a packet written by hand.
+struct WireHeader {
+  DWORD record_id = 0;
+  LONG priority = 0;
+  LONG sensitivity = 0;
+  ULONGLONG date = 0;
+  ULONGLONG modified = 0;
+  ULONGLONG duration = 0;
+  BYTE filler = 0;  // the 24 bytes at 40 that mean nothing to a receiver
+};
+// A whole incoming packet written byte by byte from the layout described
+// in devsync/entry_packet.h (none of the production header, chunk or sender
+// code is used), each chunk cut into pieces of exactly `piece` bytes (the
+// last one shorter), a cut the production sender never makes.
+// REQUIRES: piece >= 8, so every chunk's first piece holds its head.
+std::vector<std::vector<BYTE>> CutByHand(const WireHeader& header,
+                                         const std::array<std::vector<BYTE>, devsync::kChunkCount>& payloads,
+                                         DWORD piece);
+
 }  // namespace devsync_test

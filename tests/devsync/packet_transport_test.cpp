@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sync/repl_device.h"
+#include "tests/devsync/devsync_fixture.h"
 
 namespace devsync {
 namespace {
@@ -115,6 +116,39 @@ TEST(PacketReceiverTest, ReassemblesWhatTheSenderCut) {
       const auto& whole = chunks[static_cast<size_t>(i)];
       EXPECT_EQ(receiver.Payload(i), std::vector<BYTE>(whole.begin() + 8, whole.end())) << "chunk " << i;
     }
+  }
+}
+
+// Pieces cut by hand from the byte layout, so a fault shared by sender and
+// receiver (an offset, a length, the chunk order) shows; the header's
+// ignored fields carry noise the receiver must not take for data.
+TEST(PacketReceiverTest, ReassemblesAStreamCutByHandFromTheLayout) {
+  std::array<std::vector<BYTE>, kChunkCount> payloads;
+  for (int i = 0; i < kChunkCount; ++i)
+    for (int b = 0; b < 3 + 7 * i; ++b) payloads[static_cast<size_t>(i)].push_back(static_cast<BYTE>(0xA0 + i + b));
+  payloads[kContacts].clear();
+  devsync_test::WireHeader wire;
+  wire.record_id = 0xDEADBEEF;
+  wire.priority = -2;
+  wire.sensitivity = 0x00070001;
+  wire.date = 0x0123456789ABCDEFULL;
+  wire.modified = 0xFEDCBA9876543210ULL;
+  wire.duration = 0x0000000100000002ULL;
+  wire.filler = 0xEE;
+  for (DWORD piece : {8u, 9u, 13u, 64u, 4096u}) {
+    SCOPED_TRACE(testing::Message() << "pieces of " << piece);
+    PacketReceiver receiver;
+    PacketReceiver::Result last = PacketReceiver::Result::kMore;
+    for (const auto& p : devsync_test::CutByHand(wire, payloads, piece)) {
+      ASSERT_EQ(last, PacketReceiver::Result::kMore) << "finished before the last piece";
+      last = receiver.Accept(p.data(), static_cast<DWORD>(p.size()));
+    }
+    EXPECT_EQ(last, PacketReceiver::Result::kComplete);
+    EXPECT_EQ(receiver.Header().Priority(), -2);
+    EXPECT_EQ(receiver.Header().Sensitivity(), 0x00070001);
+    EXPECT_EQ(receiver.Header().Date(), 0x0123456789ABCDEFULL);
+    EXPECT_EQ(receiver.Header().Duration(), 0x0000000100000002ULL);
+    for (int i = 0; i < kChunkCount; ++i) EXPECT_EQ(receiver.Payload(i), payloads[static_cast<size_t>(i)]) << i;
   }
 }
 

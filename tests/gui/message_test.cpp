@@ -69,12 +69,35 @@ TEST_F(MessageTest, QuitComesAfterEarlierPostsWithItsCode) {
 
 TEST_F(MessageTest, SendToAnotherThreadRunsOnThatThreadAndCanCallBack) {
   HWND mine = TopLevel(u"Mine");
-  std::promise<HWND> made;
+  // The handler is in place before the worker starts: the worker's windows
+  // call it from their first message on, so replacing it later would race
+  // with them. It learns the worker's window through an atomic for the same
+  // reason.
+  std::atomic<HWND> theirs_seen{0};
   std::atomic<bool> stop{false};
+  std::thread::id ran_on;
+  LRESULT callback_result = 0;
+  rec().handler = [&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    const HWND theirs = theirs_seen.load();
+    if (theirs != 0 && hwnd == theirs && msg == WM_USER + 10) {
+      ran_on = std::this_thread::get_id();
+      // Calls back into the sender's thread while the sender waits.
+      callback_result = SendMessageW(mine, WM_USER + 11, 0, 0);
+      return 5;
+    }
+    if (hwnd == mine && msg == WM_USER + 11) return 8;
+    if (theirs != 0 && hwnd == theirs && msg == WM_USER + 12) {
+      stop = true;
+      return 0;
+    }
+    return std::nullopt;
+  };
+  std::promise<HWND> made;
   std::thread::id worker_id;
   std::thread worker([&] {
     worker_id = std::this_thread::get_id();
     HWND theirs = CreateWindowExW(0, kRecorder, u"Theirs", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    theirs_seen = theirs;
     made.set_value(theirs);
     MSG msg;
     while (!stop) {
@@ -87,22 +110,6 @@ TEST_F(MessageTest, SendToAnotherThreadRunsOnThatThreadAndCanCallBack) {
     DestroyWindow(theirs);
   });
   HWND theirs = made.get_future().get();
-  std::thread::id ran_on;
-  LRESULT callback_result = 0;
-  rec().handler = [&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (hwnd == theirs && msg == WM_USER + 10) {
-      ran_on = std::this_thread::get_id();
-      // Calls back into the sender's thread while the sender waits.
-      callback_result = SendMessageW(mine, WM_USER + 11, 0, 0);
-      return 5;
-    }
-    if (hwnd == mine && msg == WM_USER + 11) return 8;
-    if (hwnd == theirs && msg == WM_USER + 12) {
-      stop = true;
-      return 0;
-    }
-    return std::nullopt;
-  };
   EXPECT_EQ(SendMessageW(theirs, WM_USER + 10, 0, 0), 5);
   EXPECT_EQ(ran_on, worker_id);
   EXPECT_EQ(callback_result, 8);

@@ -2,7 +2,6 @@
 // their notifications, typing, taps and pen strokes, all driven headless.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -689,8 +688,6 @@ TEST_F(RichInkTest, LongWordsAndParagraphsWrapInsideThePage) {
   driver().Tap(Screen(230, 190));
   driver().RunUntilIdle();
   EXPECT_EQ(Sel().active, text.size());
-  driver().SaveScreenshot(std::string(std::getenv("ORVAN_TEST_BINARY_DIR") ? std::getenv("ORVAN_TEST_BINARY_DIR") : ".") +
-                          "/rich_ink_wrap.png");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <compare>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 
 #include "platform/base/wide_text.h"
@@ -34,6 +35,10 @@ struct SortCase {
   CEPROPID propid;  // 0: a database without sort orders
   DWORD flags;
 };
+
+// The case's name, where GoogleTest would print its bytes (a pointer among
+// them), so the names CTest lists stay the same from one build to the next.
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 std::weak_ordering CompareText(const std::u16string& a, const std::u16string& b, bool case_insensitive) {
   std::u16string fa = a, fb = b;

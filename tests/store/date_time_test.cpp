@@ -138,7 +138,10 @@ TEST(DateTimeTest, ParseDurationSurvivesHugeNumbers) {
   WString text(u"99999999999999999999 weeks 1e400 days");
   DateTime value;
   EXPECT_EQ(value.ParseDuration(text), 1);
-  EXPECT_GT(value.Ticks(), 0u);
+  // The weeks clamp to the largest day count; "1e400" is the number 1
+  // before the next unit letter, so one day more. The sum wraps as every
+  // tick count does.
+  EXPECT_EQ(value.Ticks(), 0x7FFFFFFFULL * kDay + 1 * kDay);
 }
 
 TEST(DateTimeTest, CalendarRoundTripAndArithmetic) {

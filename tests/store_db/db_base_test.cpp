@@ -2,6 +2,8 @@
 // reports the user sees.
 #include "store/db_base.h"
 
+#include <functional>
+
 #include "platform/objectstore/local_alloc.h"
 #include "store/date_time.h"
 #include "tests/store_db/db_fixture.h"
@@ -191,6 +193,64 @@ TEST_F(DbBaseTest, FailuresReportTheirOperationNumbers) {
     EXPECT_EQ(text.substr(text.size() - kModule.size()), kModule);
     EXPECT_EQ(boxes_[0].caption, u"CE Database Error");
   }
+}
+
+// Reads and the existence check report the error the store gave, under
+// their own operation number; a read past the end stays silent (above).
+TEST_F(DbBaseTest, ReadAndExistenceFailuresReportTheStoresError) {
+  struct Case {
+    const char* what;
+    std::function<void(DbBase&)> call;
+    DWORD error;
+    int operation;
+  };
+  DbBase closed;
+  LPBYTE buffer = nullptr;
+  WORD count = 0;
+  const Case cases[] = {
+      {"existence of a database without a name", [](DbBase& db) { EXPECT_EQ(db.Exists(u""), 0); },
+       ERROR_INVALID_PARAMETER, 57},
+      {"read without a count", [&](DbBase& db) { EXPECT_EQ(db.ReadRecord(nullptr, nullptr, &buffer), 0u); },
+       ERROR_INVALID_PARAMETER, 514},
+      {"read without a buffer", [&](DbBase& db) { EXPECT_EQ(db.ReadRecord(&count, nullptr, nullptr), 0u); },
+       ERROR_INVALID_PARAMETER, 514},
+      {"read of a closed database", [&](DbBase&) { EXPECT_EQ(closed.ReadRecord(&count, nullptr, &buffer), 0u); },
+       ERROR_INVALID_HANDLE, 541},
+  };
+  ASSERT_NE(Add(u"x", At(2024, 1, 1, 0, 0)), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.clear();
+    ASSERT_NE(db_.SeekFirst(), 0u);
+    c.call(db_);
+    EXPECT_EQ(GetLastError(), c.error) << "the caller sees the store's reason";
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, DatabaseErrorText(c.error, c.operation, kModule));
+    EXPECT_EQ(boxes_[0].caption, u"CE Database Error");
+    EXPECT_EQ(buffer, nullptr);
+  }
+}
+
+// A sort change the full store refuses cannot reopen on the new order: that
+// is reported, and the database is open on its old order again.
+TEST_F(DbBaseTest, ASortChangeTheFullStoreRefusesReportsTheReopen) {
+  CEOID newest = 0;
+  for (int i = 0; i < 300; ++i) {
+    const CEOID oid = Add(u"a subject long enough to fill the pages", At(2000 + i / 12, 1 + i % 12, 1, 0, 0));
+    ASSERT_NE(oid, 0u);
+    newest = oid;
+  }
+  boxes_.clear();
+  objectstore::Testing::LimitStorePages(1);
+  const SORTORDERSPEC by_number{kNumber, 0};
+  EXPECT_EQ(db_.ChangeSort(&by_number, 1), 0);
+  objectstore::Testing::LimitStorePages(0);
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_[0].text, DatabaseErrorText(ERROR_INVALID_PARAMETER, 579, kModule));
+  EXPECT_EQ(boxes_[0].caption, u"CE Database Error");
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(db_.GetHandle(), 0u);
+  EXPECT_EQ(db_.SeekFirst(), newest);  // still by date, descending
 }
 
 TEST_F(DbBaseTest, ChangeSortWhileOpenElsewhereSaysSoAndStaysOnTheOldOrder) {

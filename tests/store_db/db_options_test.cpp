@@ -2,7 +2,13 @@
 // back list by list.
 #include "store/db_options.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "tests/store_db/db_fixture.h"
 
@@ -18,7 +24,42 @@ std::vector<DbOptItem*> Sorted(TSList<DbOptItem>& list) {
   return items;
 }
 
-using DbOptionsTest = DbTest;
+// Every record of a database as the store file holds it: identifier and
+// encoded properties.
+using StoredRecords = std::map<std::int64_t, std::string>;
+
+class DbOptionsTest : public DbTest {
+ protected:
+  // Read straight from the store file, beside the store's own connection.
+  StoredRecords RecordsOf(CEOID db) {
+    StoredRecords records;
+    Query("SELECT oid, props FROM os_records WHERE db = ?1", db, [&](sqlite3_stmt* st) {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 1));
+      records[sqlite3_column_int64(st, 0)] = std::string(bytes, bytes + sqlite3_column_bytes(st, 1));
+    });
+    return records;
+  }
+  // The sequence number of the last change the store logged (0: none yet).
+  std::int64_t LastChange() {
+    std::int64_t seq = 0;
+    Query("SELECT seq FROM sqlite_sequence WHERE name = 'os_changes'", 0,
+          [&](sqlite3_stmt* st) { seq = sqlite3_column_int64(st, 0); });
+    return seq;
+  }
+
+ private:
+  void Query(const char* sql, std::int64_t parameter, const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(roots::DeviceStoreFile(root_.path()).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    if (sqlite3_bind_parameter_count(st) > 0) sqlite3_bind_int64(st, 1, parameter);
+    while (sqlite3_step(st) == SQLITE_ROW) row(st);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+  }
+};
 
 TEST_F(DbOptionsTest, FirstOpenWritesTheDefaultListsOnce) {
   DbOptions options;
@@ -31,12 +72,20 @@ TEST_F(DbOptionsTest, FirstOpenWritesTheDefaultListsOnce) {
   EXPECT_EQ(info.rgSortSpecs[0].propid, kPropList);
   EXPECT_EQ(info.rgSortSpecs[1].propid, kPropReference);
   EXPECT_EQ(info.rgSortSpecs[0].dwFlags, CEDB_SORT_DESCENDING);
+  const CEOID oid = options.GetOid();
   options.CloseDb();
 
+  // The second open writes nothing: every record keeps its bytes and the
+  // store logs no change.
+  const StoredRecords before = RecordsOf(oid);
+  ASSERT_EQ(before.size(), 130u);
+  const std::int64_t changes_before = LastChange();
   DbOptions again;
   ASSERT_EQ(again.Open(0), 1);
   EXPECT_EQ(again.GetRecordCount(), 130u);
   again.CloseDb();
+  EXPECT_EQ(RecordsOf(oid), before);
+  EXPECT_EQ(LastChange(), changes_before);
   EXPECT_TRUE(boxes_.empty());
 }
 

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     setenv(name, path.c_str(), 1);
   }
   setenv(testing_support::kIsolationVariable, root.c_str(), 1);
+  // The ANSI code page is read from the environment once, at first use;
+  // expectations are written for the machine's default (1252), so a code
+  // page set by whoever runs the suite must not reach the tests.
+  unsetenv("ORVAN_ANSI_CODEPAGE");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
