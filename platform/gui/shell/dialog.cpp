@@ -62,14 +62,10 @@ HFONT CreateDialogFont(const DialogTemplate& t) {
                      t.font_face.empty() ? u"Tahoma" : t.font_face.c_str());
 }
 
-DialogState* StateOf(HWND hwnd) { return DialogStateOf(hwnd); }
-
 bool ReturnsValueDirectly(UINT msg) {
   return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_INITDIALOG || msg == 0x0039 ||
          msg == 0x002E || msg == 0x002F || msg == 0x0037;
 }
-
-std::vector<HWND> DirectChildren(HWND dialog) { return ChildWindows(dialog); }
 
 // The control's own style decides, so a dialog that is not shown yet still
 // has its tab stops.
@@ -79,13 +75,13 @@ bool IsTabStop(HWND hwnd) {
 }
 
 HWND FirstTabItem(HWND dialog) {
-  for (HWND c : DirectChildren(dialog))
+  for (HWND c : ChildWindows(dialog))
     if (IsTabStop(c)) return c;
   return 0;
 }
 
 void RestoreFocus(HWND dialog) {
-  DialogState* s = StateOf(dialog);
+  DialogState* s = DialogStateOf(dialog);
   HWND target = s != nullptr ? s->last_focus : 0;
   if (target == 0 || !IsWindow(target) || !IsChild(dialog, target) || !IsWindowEnabled(target)) {
     target = FirstTabItem(dialog);
@@ -96,7 +92,7 @@ void RestoreFocus(HWND dialog) {
 void SaveFocus(HWND dialog) {
   HWND focus = GetFocus();
   if (focus != 0 && IsChild(dialog, focus)) {
-    if (DialogState* s = StateOf(dialog)) s->last_focus = focus;
+    if (DialogState* s = DialogStateOf(dialog)) s->last_focus = focus;
   }
 }
 
@@ -127,12 +123,12 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
       if (wparam == FALSE) SaveFocus(hwnd);
       return 0;
     case DM_GETDEFID: {
-      DialogState* s = StateOf(hwnd);
+      DialogState* s = DialogStateOf(hwnd);
       if (s == nullptr || s->def_id == 0) return 0;
       return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s->def_id), DC_HASDEFID));
     }
     case DM_SETDEFID:
-      if (DialogState* s = StateOf(hwnd)) s->def_id = static_cast<int>(wparam);
+      if (DialogState* s = DialogStateOf(hwnd)) s->def_id = static_cast<int>(wparam);
       return TRUE;
     case WM_NEXTDLGCTL: {
       HWND target = LOWORD(lparam) != 0 ? static_cast<HWND>(wparam)
@@ -141,7 +137,7 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
       return 0;
     }
     case WM_NCDESTROY: {
-      DialogState* s = StateOf(hwnd);
+      DialogState* s = DialogStateOf(hwnd);
       const HFONT font = s != nullptr ? std::exchange(s->font, 0) : 0;
       if (font != 0) DeleteObject(font);
       return 0;
@@ -175,7 +171,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
     DeleteObject(font);
     return 0;
   }
-  if (DialogState* s = StateOf(dialog)) {
+  if (DialogState* s = DialogStateOf(dialog)) {
     s->proc = proc;
     s->font = font;
   }
@@ -188,14 +184,14 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
     if (control == 0) continue;
     SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
     if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && EqualsNoCase(item.class_name, WC_BUTTON)) {
-      if (DialogState* s = StateOf(dialog)) s->def_id = item.id;
+      if (DialogState* s = DialogStateOf(dialog)) s->def_id = item.id;
     }
   }
   HWND first = FirstTabItem(dialog);
   if (SendMessageW(dialog, WM_INITDIALOG, static_cast<WPARAM>(first), init) != 0 && IsWindow(dialog)) {
     // TRUE: the control the dialog manager chose takes the focus.
     if (first != 0 && IsWindow(first)) {
-      if (DialogState* s = StateOf(dialog)) s->last_focus = first;
+      if (DialogState* s = DialogStateOf(dialog)) s->last_focus = first;
       SetFocus(first);
     }
   }
@@ -207,7 +203,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
 void KeepInitialFocus(HWND dialog) {
   HWND focus = GetFocus();
   if (focus != 0 && IsChild(dialog, focus)) {
-    if (DialogState* s = StateOf(dialog)) s->last_focus = focus;
+    if (DialogState* s = DialogStateOf(dialog)) s->last_focus = focus;
   }
 }
 
@@ -225,16 +221,16 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 namespace gui_internal {
 
 INT_PTR RunModalLoop(HWND dialog, HWND top_owner) {
-  if (DialogState* s = StateOf(dialog)) s->modal = true;
+  if (DialogState* s = DialogStateOf(dialog)) s->modal = true;
   const bool disable_owner = top_owner != 0 && IsWindowEnabled(top_owner);
   if (disable_owner) EnableWindow(top_owner, FALSE);
   // A dialog that ended during WM_INITDIALOG is never shown.
-  DialogState* state = StateOf(dialog);
+  DialogState* state = DialogStateOf(dialog);
   if (state != nullptr && !state->ended) ShowWindow(dialog, SW_SHOW);
 
   MSG msg;
   for (;;) {
-    state = StateOf(dialog);
+    state = DialogStateOf(dialog);
     if (state == nullptr || state->ended) break;
     if (!GetMessageW(&msg, 0, 0, 0)) {
       PostQuitMessage(static_cast<int>(msg.wParam));
@@ -245,7 +241,7 @@ INT_PTR RunModalLoop(HWND dialog, HWND top_owner) {
       DispatchMessageW(&msg);
     }
   }
-  state = StateOf(dialog);
+  state = DialogStateOf(dialog);
   const INT_PTR result = state != nullptr && state->ended ? state->end_value : IDCANCEL;
   // The owner comes back before the dialog goes, so it takes the activation.
   if (disable_owner && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
@@ -258,7 +254,7 @@ INT_PTR RunModalLoop(HWND dialog, HWND top_owner) {
 
 LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   DLGPROC proc = nullptr;
-  DialogState* state = StateOf(hwnd);
+  DialogState* state = DialogStateOf(hwnd);
   if (state != nullptr) {
     proc = state->proc;
     state->msg_result = 0;
@@ -268,7 +264,7 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (handled != 0) {
       if (ReturnsValueDirectly(msg)) return handled;
       // The procedure may have destroyed the dialog: look its state up again.
-      DialogState* after = StateOf(hwnd);
+      DialogState* after = DialogStateOf(hwnd);
       return after != nullptr ? after->msg_result : 0;
     }
   }
@@ -322,7 +318,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR template_name, HWND owner, D
 BOOL EndDialog(HWND dialog, INT_PTR result) {
   bool modal = false;
   {
-    DialogState* s = StateOf(dialog);
+    DialogState* s = DialogStateOf(dialog);
     if (s == nullptr) return FALSE;
     s->ended = true;
     s->end_value = result;
@@ -334,7 +330,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-  std::vector<HWND> children = DirectChildren(dialog);
+  std::vector<HWND> children = ChildWindows(dialog);
   if (children.empty()) return 0;
   // Start from the direct child that holds the control.
   HWND start = control;
@@ -350,7 +346,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-  std::vector<HWND> children = DirectChildren(dialog);
+  std::vector<HWND> children = ChildWindows(dialog);
   auto it = std::find(children.begin(), children.end(), control);
   if (it == children.end()) return 0;
   // The group: from the nearest WS_GROUP item at or before the control to
@@ -487,7 +483,7 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 }
 
 BOOL CheckRadioButton(HWND dialog, int first_id, int last_id, int check_id) {
-  for (HWND c : DirectChildren(dialog)) {
+  for (HWND c : ChildWindows(dialog)) {
     const int id = GetDlgCtrlID(c);
     if (id < first_id || id > last_id) continue;
     SendMessageW(c, BM_SETCHECK, id == check_id ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -499,7 +495,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
   if (rect == nullptr) return FALSE;
   HFONT font = 0;
   {
-    DialogState* s = StateOf(dialog);
+    DialogState* s = DialogStateOf(dialog);
     if (s == nullptr) return FALSE;
     font = s->font;
   }
