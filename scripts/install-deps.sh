@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libcairo2-dev libfreetype-dev libpng-dev libsdl2-dev
   fonts-wine fonts-dejavu-core        # metric-alike Tahoma and MS Sans Serif; fallback face
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsodium-dev                       # the password verifier
   xvfb xauth
 )
 

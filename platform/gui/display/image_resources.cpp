@@ -6,6 +6,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/resource_table.h"
 #include "platform/gui/gfx/bitmap_io.h"
+#include "platform/gui/gfx/surface.h"
 
 namespace gui {
 namespace {
@@ -42,6 +43,30 @@ ImageResource PixelArt(const std::vector<std::string>& rows, const std::map<char
       const char c = x < static_cast<int>(row.size()) ? row[static_cast<size_t>(x)] : ' ';
       auto it = palette.find(c);
       image.argb.push_back(it == palette.end() ? 0u : it->second);
+    }
+  }
+  return image;
+}
+
+ImageResource ImageFromPng(const void* data, std::size_t size) {
+  ImageResource image;
+  const auto surface = gfx::Surface::LoadPngBytes(std::span(static_cast<const std::uint8_t*>(data), size));
+  if (surface == nullptr) return image;
+  image.width = surface->Width();
+  image.height = surface->Height();
+  image.argb.reserve(static_cast<std::size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      // The surface holds premultiplied pixels; resources hold straight ones.
+      const std::uint32_t argb = surface->Argb(x, y);
+      const std::uint32_t alpha = argb >> 24;
+      if (alpha == 0) {
+        image.argb.push_back(0);
+        continue;
+      }
+      const COLORREF colour = gfx::ColorrefFromArgb(argb);
+      image.argb.push_back((alpha << 24) | (std::uint32_t(GetRValue(colour)) << 16) |
+                           (std::uint32_t(GetGValue(colour)) << 8) | GetBValue(colour));
     }
   }
   return image;

@@ -7,6 +7,7 @@
 // replaces the earlier image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,6 +35,9 @@ struct ImageResource {
 // (characters not in the palette are transparent). All rows must be equally
 // long.
 ImageResource PixelArt(const std::vector<std::string>& rows, const std::map<char, std::uint32_t>& palette);
+// Decodes PNG bytes compiled into a program. An empty image (width 0) when
+// the bytes are not a PNG that can be decoded.
+ImageResource ImageFromPng(const void* data, std::size_t size);
 
 void RegisterBitmapResource(HINSTANCE module, UINT id, ImageResource image);
 void RegisterIconResource(HINSTANCE module, UINT id, ImageResource image);
