@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/codepage.h"
+#include "platform/gui/core/cursor.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/display/screen.h"
@@ -22,6 +23,7 @@ class SdlDisplay : public DisplayBackend {
   SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int scale)
       : window_(window), renderer_(renderer), texture_(texture), scale_(scale) {}
   ~SdlDisplay() override {
+    if (busy_cursor_ != nullptr) SDL_FreeCursor(busy_cursor_);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -33,10 +35,12 @@ class SdlDisplay : public DisplayBackend {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    ShowCursorKind();
   }
 
   void Wait(int timeout_ms, const std::vector<int>& fds) override {
     const auto start = std::chrono::steady_clock::now();
+    ShowCursorKind();
     for (;;) {
       if (PumpEvents()) return;
       int slice = 10;
@@ -53,6 +57,15 @@ class SdlDisplay : public DisplayBackend {
   }
 
  private:
+  // The desktop's busy pointer while a program shows the wait cursor.
+  void ShowCursorKind() {
+    const bool busy = IsWaitCursorShown();
+    if (busy == busy_shown_) return;
+    if (busy && busy_cursor_ == nullptr) busy_cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    SDL_SetCursor(busy ? busy_cursor_ : SDL_GetDefaultCursor());
+    busy_shown_ = busy;
+  }
+
   POINT ToScreen(int x, int y) const { return POINT{x / scale_, y / scale_}; }
 
   // Turns pending SDL events into screen input; true when any arrived.
@@ -146,6 +159,8 @@ class SdlDisplay : public DisplayBackend {
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
   int scale_;
+  SDL_Cursor* busy_cursor_ = nullptr;
+  bool busy_shown_ = false;
   bool down_ = false;
   bool held_ = false;
   POINT down_at_;

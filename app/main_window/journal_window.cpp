@@ -1,0 +1,241 @@
+#include "app/main_window/journal_window.h"
+
+#include "app/entries/sort_order.h"
+#include "app/main_window/about_box.h"
+#include "app/main_window/context_menu.h"
+#include "app/main_window/pim_handover.h"
+#include "app/main_window/sort_menu.h"
+#include "app/resources/resource_ids.h"
+#include "app/start/startup_upgrade.h"
+#include "devsync/journal_window.h"
+#include "platform/base/message_box.h"
+#include "platform/com/activation.h"
+#include "platform/gui/core/cursor.h"
+#include "platform/gui/display/image_resources.h"
+#include "platform/gui/shell/menu.h"
+#include "platform/gui/shell/shell.h"
+
+namespace {
+
+constexpr DWORD kDefaultSortBy = 101;
+// WM_SETTINGCHANGE bits that tell of an input panel change.
+constexpr WPARAM kInputPanelChange = 0xE0;
+
+}  // namespace
+
+JournalWindow::JournalWindow(const JournalContext& context)
+    : context_(context),
+      header_(*context.filter, *context.journal),
+      list_(*context.journal, *context.filter, *context.selection) {}
+
+JournalWindow::~JournalWindow() {
+  if (context_look_.background != 0) DeleteObject(context_look_.background);
+  if (context_look_.check != 0) DeleteObject(context_look_.check);
+}
+
+LRESULT JournalWindow::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE) return WindowBase::HandleCreateMessage(hwnd, lparam);
+  auto* window = reinterpret_cast<JournalWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (window == nullptr || window->GetHwnd() != hwnd) return DefWindowProcW(hwnd, message, wparam, lparam);
+  return window->OnMessage(message, wparam, lparam);
+}
+
+LRESULT JournalWindow::OnCreate(CREATESTRUCTW* /*create*/) {
+  SetValue(GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+    MessageBoxW(0, u"Failed to Initialize Pocket Outlook", u"Journal Error", MB_OK);
+    return -1;
+  }
+  com_initialised_ = true;
+  MenuBar(1, context_.module, res::kMainMenuBar, res::kBitmapToolbar, res::kToolbarImagesUsed);
+
+  if (HBITMAP pattern = LoadBitmapW(context_.module, MAKEINTRESOURCEW(res::kBitmapPattern))) {
+    context_look_.background = CreatePatternBrush(pattern);
+    DeleteObject(pattern);
+  }
+  context_look_.check = LoadBitmapW(context_.module, MAKEINTRESOURCEW(res::kBitmapCheck));
+
+  RECT client{};
+  GetClientRect(&client);
+  if (!header_.CreateBar(context_.module, GetHwnd(), client.right)) return -1;
+  context_.filter->Load();
+  UpdateShowLabel();
+  const DWORD sort_by = context_.settings->Number(u"SortBy", kDefaultSortBy);
+  if (LPCWSTR label = sort_menu::FieldLabel(header_, static_cast<WORD>(sort_by))) header_.SetSortLabel(label);
+  header_.Show();
+
+  const RECT list_rect{0, HeaderBar::kHeight, client.right, client.bottom};
+  if (!list_.CreateEntryList(GetHwnd(), res::kEntryListId, list_rect)) return -1;
+  if (context_.journal->Open(GetHwnd()) == 0) return -1;
+  StartupUpgrade(*context_.settings, *context_.journal);
+  list_.Refill();
+  list_.Show();
+  list_.SetFocus();
+  return 0;
+}
+
+LRESULT JournalWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_DESTROY:
+      MenuBar(0);
+      if (com_initialised_) CoUninitialize();
+      com_initialised_ = false;
+      ForgetDestroyedWindow();
+      PostQuitMessage(0);
+      return 0;
+    case WM_CLOSE:
+    case res::kMsgCloseRequest:
+      Close();
+      return 0;
+    case WM_SETTINGCHANGE:
+      SHHandleWMSettingChange(GetHwnd(), wparam, lparam, nullptr);
+      if ((wparam & kInputPanelChange) != 0) OnInputPanelChange();
+      return 0;
+    case WM_MEASUREITEM:
+      MeasureMenuItem(context_look_, GetHwnd(), reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
+      return TRUE;
+    case WM_DRAWITEM:
+      DrawMenuItem(context_look_, reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<NMHDR*>(lparam));
+    case WM_COMMAND:
+      OnCommand(HIWORD(wparam), LOWORD(wparam));
+      return 0;
+    case journal_window::WM_JOURNAL_SYNCSTATE:
+      if (wparam == 1) SetCursor(LoadCursorW(0, IDC_WAIT));
+      if (wparam == 2) {
+        SetCursor(0);
+        list_.Refill();
+      }
+      return 0;
+    case journal_window::WM_JOURNAL_PIMITEM:
+      if (holding_) {
+        held_hand_overs_.emplace_back(wparam, lparam);
+      } else {
+        OnPimItem(wparam, lparam);
+      }
+      return 0;
+    default:
+      return DefWindowProcW(GetHwnd(), message, wparam, lparam);
+  }
+}
+
+void JournalWindow::OnCommand(WORD code, WORD id) {
+  if (code == res::JCN_SORTKEY || code == res::JCN_SORTORDER) {
+    {
+      BusyScope busy(*context_.wait_cursor);
+      if (code == res::JCN_SORTKEY) {
+        sort_order::SortByField(*context_.journal, id);
+      } else {
+        sort_order::SetDescending(*context_.journal, id != 0);
+      }
+    }
+    list_.Refill();
+    return;
+  }
+  if (code == res::JCN_REFRESH) list_.Refill();
+  switch (id) {
+    case res::kCmdAbout:
+      AboutBox::Show(context_.module, GetHwnd());
+      break;
+    case res::kCmdCopy: {
+      BusyScope busy(*context_.wait_cursor);
+      list_.CopySelected();
+      break;
+    }
+    case res::kCmdDelete:
+      list_.DeleteSelected(*context_.settings);
+      break;
+    case res::kCmdFilterReset:
+      ResetFilter();
+      break;
+    case res::kCmdFilterDialog:
+      RunFilterDialog();
+      break;
+    case res::kCmdFilterSave:
+      context_.filter->Save();
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT JournalWindow::OnNotify(NMHDR* header) {
+  if (header == nullptr) return 0;
+  if (header->code == NMN_GETAPPREGKEY) {
+    const auto* new_menu = reinterpret_cast<const NMNEWMENU*>(header);
+    if (new_menu->hMenu != 0) AppendMenuW(new_menu->hMenu, MF_STRING, res::kCmdNewMenuItem, u"Orvan Journal");
+    return 0;
+  }
+  if (header->code == GN_CONTEXTMENU) {
+    const auto* gesture = reinterpret_cast<const NMRGINFO*>(header);
+    context_menu_open_ = true;
+    context_menu::Run(GetHwnd(), gesture->ptAction, &context_look_);
+    context_menu_open_ = false;
+    return 0;
+  }
+  if (header->idFrom == res::kHeaderBarId) {
+    if (header->code == NM_CUSTOMDRAW) return header_.OnCustomDraw(reinterpret_cast<NMCUSTOMDRAW*>(header));
+    if (header->code == TBN_DROPDOWN) OnHeaderDropDown(reinterpret_cast<const NMTOOLBARW*>(header)->iItem);
+    return 0;
+  }
+  if (header->idFrom == res::kEntryListId) {
+    LRESULT result = 0;
+    list_.HandleNotify(header, &result, GetHwnd());
+    return result;
+  }
+  return 0;
+}
+
+void JournalWindow::OnInputPanelChange() {
+  if (!list_.Exists() || !list_.IsVisible()) return;
+  RECT client{};
+  GetClientRect(&client);
+  header_.Resize(client.right - client.left);
+  const int top = HeaderBar::kHeight;
+  list_.Move(client.left, top, client.right, client.bottom - top, FALSE);
+  list_.StretchLastColumn();
+  const int focused = list_.GetNextItem(-1, LVNI_FOCUSED);
+  if (focused >= 0) list_.EnsureVisible(focused);
+}
+
+void JournalWindow::OnPimItem(WPARAM wparam, LPARAM lparam) {
+  PimData prefill;
+  if (!pim_handover::Read(GetHwnd(), LOWORD(wparam), static_cast<CEOID>(lparam), &prefill)) return;
+  list_.Refill();
+}
+
+void JournalWindow::ReleaseHandOvers() {
+  holding_ = false;
+  const auto held = std::move(held_hand_overs_);
+  held_hand_overs_.clear();
+  for (const auto& [wparam, lparam] : held) OnPimItem(wparam, lparam);
+}
+
+void JournalWindow::DropHandOvers() {
+  holding_ = false;
+  held_hand_overs_.clear();
+}
+
+void JournalWindow::OnHeaderDropDown(int button) {
+  if (button == res::kSortButton) {
+    sort_menu::Run(header_, *context_.settings, *context_.journal, GetHwnd());
+  }
+}
+
+void JournalWindow::RunFilterDialog() {}
+
+void JournalWindow::ResetFilter() {
+  context_.filter->Reset();
+  list_.Refill();
+  UpdateShowLabel();
+}
+
+void JournalWindow::UpdateShowLabel() { header_.SetShowLabel(context_.filter->Label(context_.module).CStr()); }
+
+void JournalWindow::Close() {
+  context_.journal->CloseDb();
+  context_.selection->Clear();
+  Destroy();
+}
