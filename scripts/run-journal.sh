@@ -8,13 +8,4 @@ scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 
-# The journal program once it is built; until then the nearest real thing:
-# the window system's gallery, else the device-root tool.
-for candidate in build/default/app/journal build/default/tools/gui_gallery/gui-gallery \
-                 build/default/tools/device_root/orvan-device-root; do
-  if [ -x "$candidate" ]; then
-    exec "$candidate" "$@"
-  fi
-done
-echo "nothing to run: the build made no program" >&2
-exit 1
+exec build/default/app/journal "$@"

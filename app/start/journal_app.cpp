@@ -28,6 +28,11 @@ JournalApp::JournalApp(HINSTANCE instance)
 JournalApp::~JournalApp() {
   window_.reset();
   wait_cursor_.EndAll();
+  if (class_registered_) {
+    WCHAR class_name[kNameChars] = {};
+    LoadStringW(instance_, res::kStrClassName, class_name, kNameChars);
+    UnregisterClassW(class_name, instance_);
+  }
 }
 
 bool JournalApp::RegisterWindowClass(LPCWSTR class_name) {
@@ -38,7 +43,8 @@ bool JournalApp::RegisterWindowClass(LPCWSTR class_name) {
   wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(res::kIconApp));
   wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
   wc.lpszClassName = class_name;
-  return RegisterClassW(&wc) != 0;
+  class_registered_ = RegisterClassW(&wc) != 0;
+  return class_registered_;
 }
 
 bool JournalApp::Start(int show_command) {

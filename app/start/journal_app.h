@@ -56,4 +56,5 @@ class JournalApp {
   EntryFilter filter_;
   EntrySelection selection_;
   std::unique_ptr<JournalWindow> window_;
+  bool class_registered_ = false;
 };
