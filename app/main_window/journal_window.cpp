@@ -1,6 +1,8 @@
 #include "app/main_window/journal_window.h"
 
 #include "app/entries/sort_order.h"
+#include "app/filter/filter_dialog.h"
+#include "app/filter/show_menu.h"
 #include "app/main_window/about_box.h"
 #include "app/main_window/context_menu.h"
 #include "app/main_window/pim_handover.h"
@@ -221,10 +223,25 @@ void JournalWindow::DropHandOvers() {
 void JournalWindow::OnHeaderDropDown(int button) {
   if (button == res::kSortButton) {
     sort_menu::Run(header_, *context_.settings, *context_.journal, GetHwnd());
+    return;
   }
+  if (button != res::kShowButton) return;
+  // Below the left half of the header bar, left-aligned.
+  RECT bar{};
+  header_.GetWindowRect(&bar);
+  RunShowMenu(*context_.filter, context_.module, header_.GetHwnd(), POINT{bar.left, bar.bottom}, GetHwnd(), [this] {
+    header_.MenuClosed();
+    UpdateShowLabel();
+  });
+  header_.MenuClosed();
+  UpdateShowLabel();
 }
 
-void JournalWindow::RunFilterDialog() {}
+void JournalWindow::RunFilterDialog() {
+  FilterDialog::Run(*context_.filter, context_.module, GetHwnd());
+  list_.Refill();
+  UpdateShowLabel();
+}
 
 void JournalWindow::ResetFilter() {
   context_.filter->Reset();
