@@ -12,9 +12,19 @@
 #include "store/ts_list.h"
 #include "store/wstring.h"
 
+// A category as the filter and the entries' Categories blobs hold it: the
+// name in both the value and the matching name, and its record (0 when the
+// categories database has no such category). The caller owns the result.
+DbCItem* NewCategoryItem(LPCWSTR name, LONG record_oid);
+
+// The record of the first category named `name`, 0 when there is none or
+// the categories database cannot be opened.
+LONG FindCategoryRecord(LPCWSTR name);
+
 class EntryFilter {
  public:
   explicit EntryFilter(AppSettings& settings);
+  // Destroys the category items.
   ~EntryFilter();
   EntryFilter(const EntryFilter&) = delete;
   EntryFilter& operator=(const EntryFilter&) = delete;
@@ -34,6 +44,15 @@ class EntryFilter {
   // The Show button's text: "All", a category, a month, "Multiple...",
   // "Range..." or "Months...".
   WString Label(HINSTANCE module) const;
+
+  // The filter's category equal to `item` (DbCItem equality: the same
+  // record and the same name), or null. Valid while the list is unchanged.
+  DbCItem* FindCategory(const DbCItem& item) const;
+  // Appends a category named `name` for record `record_oid`.
+  void AddCategory(LPCWSTR name, LONG record_oid);
+  // Removes and destroys the filter's category equal to `item`; false when
+  // the list holds none.
+  bool RemoveCategory(const DbCItem& item);
 
   // The list's row count at its last refill.
   DWORD matched_count = 0;
