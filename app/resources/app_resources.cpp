@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/filter/filter_template.h"
 #include "app/resources/about_template.h"
 #include "app/resources/embedded_files.h"
 #include "app/resources/resource_ids.h"
@@ -86,6 +87,8 @@ void RegisterAppResources(HINSTANCE module) {
   RegisterImages(module);
   RegisterMainMenuBar(module);
   gui::RegisterDialogResource(module, kAboutTemplate, AboutTemplate());
+  gui::RegisterDialogResource(module, kFilterTemplate, FilterTemplate());
+  gui::RegisterMenuBarResource(module, kFilterMenuBar, FilterMenuBar());
   ui::RegisterFrameworkResources(module);
 }
 
