@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "app/filter/filter_template.h"
 #include "app/resources/resource_ids.h"
 #include "platform/base/message_box.h"
-#include "platform/objectstore/local_alloc.h"
-#include "store/db_cats.h"
+#include "store/db_categories.h"
 #include "ui/dialog_route.h"
 
 namespace {
@@ -70,50 +70,31 @@ void FilterDialog::FillMonths() {
   months_.InsertColumn(0, u"Months", kMonthColumnWidth);
   filling_ = true;
   for (int month = 1; month <= 12; ++month) {
-    SYSTEMTIME first_day{};
-    first_day.wYear = 2000;
-    first_day.wMonth = static_cast<WORD>(month);
-    first_day.wDay = 1;
-    DateTime day;
-    day.SetFromCalendar(first_day);
-    WCHAR name[DateTime::kShortTextChars] = {};
-    day.ShortMonthText(name);
-    const int row = months_.InsertItem(month - 1, name, month);
+    const int row = months_.InsertItem(month - 1, MonthName(month, true).CStr(), month);
     months_.SetCheckState(row, (filter_->months & (1u << (month - 1))) != 0);
   }
   filling_ = false;
 }
 
 bool FilterDialog::FillCategories() {
-  DbCats database;
-  if (!database.Open(0)) return false;
+  std::vector<CategoryRecord> all;
+  if (!ReadCategories(categories::kPropVisible, &all)) return false;
   categories_.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
   RECT client{};
   categories_.GetClientRect(&client);
   categories_.InsertColumn(0, u"Categories", std::max<int>(kMonthColumnWidth, client.right));
   filling_ = true;
-  const CEPROPID wanted[] = {categories::kPropName, categories::kPropVisible};
   int row = 0;
-  for (CEOID record = database.SeekFirst(); record != 0; record = database.SeekNext()) {
-    WORD count = 2;
-    LPBYTE buffer = nullptr;
-    if (database.ReadRecord(&count, wanted, &buffer) == 0) continue;
-    const auto* values = reinterpret_cast<const CEPROPVAL*>(buffer);
-    const bool named = (values[0].wFlags & CEDB_PROPNOTFOUND) == 0 && values[0].val.lpwstr != nullptr;
+  for (const CategoryRecord& category : all) {
     // A record without the flag counts as shown, as DbCategories::IsHidden has it.
-    const bool hidden = (values[1].wFlags & CEDB_PROPNOTFOUND) == 0 && values[1].val.iVal == 0;
-    if (named && !hidden) {
-      const LPCWSTR name = values[0].val.lpwstr;
-      const int inserted = categories_.InsertItem(row++, name, static_cast<LPARAM>(record));
-      DbCItem item(categories::kPropName);
-      item.SetMatchName(name);
-      item.SetRecordOid(static_cast<LONG>(record));
-      categories_.SetCheckState(inserted, filter_->FindCategory(item) != nullptr);
-    }
-    LocalFree(buffer);
+    if (category.has_value && category.value == 0) continue;
+    const int inserted = categories_.InsertItem(row++, category.name.c_str(), static_cast<LPARAM>(category.record));
+    DbCItem item(categories::kPropName);
+    item.SetMatchName(category.name.c_str());
+    item.SetRecordOid(category.record);
+    categories_.SetCheckState(inserted, filter_->FindCategory(item) != nullptr);
   }
   filling_ = false;
-  database.CloseDb();
   return true;
 }
 

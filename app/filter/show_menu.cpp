@@ -2,44 +2,28 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/resources/resource_ids.h"
 #include "platform/gui/core/messages.h"
-#include "platform/objectstore/local_alloc.h"
-#include "store/db_cats.h"
+#include "store/db_categories.h"
 #include "ui/popup_menu.h"
 
 namespace {
 
-struct UsedCategory {
-  std::u16string name;
-  LONG record = 0;
-};
-
 // The first `limit` categories in name order that this program's entries
 // use (use count present and not zero). None when the database cannot be
 // opened.
-std::vector<UsedCategory> MostUsedCategories(int limit) {
-  std::vector<UsedCategory> out;
-  DbCats database;
-  if (!database.Open(0)) return out;
-  const CEPROPID wanted[] = {categories::kPropName, categories::kPropJournalUses};
-  for (CEOID record = database.SeekFirst(); record != 0 && static_cast<int>(out.size()) < limit;
-       record = database.SeekNext()) {
-    WORD count = 2;
-    LPBYTE buffer = nullptr;
-    if (database.ReadRecord(&count, wanted, &buffer) == 0) continue;
-    const auto* values = reinterpret_cast<const CEPROPVAL*>(buffer);
-    const CEPROPVAL& name = values[0];
-    const CEPROPVAL& uses = values[1];
-    const bool counted = (uses.wFlags & CEDB_PROPNOTFOUND) == 0 && uses.val.iVal != 0;
-    if (counted && (name.wFlags & CEDB_PROPNOTFOUND) == 0 && name.val.lpwstr != nullptr)
-      out.push_back(UsedCategory{name.val.lpwstr, static_cast<LONG>(record)});
-    LocalFree(buffer);
+std::vector<CategoryRecord> MostUsedCategories(size_t limit) {
+  std::vector<CategoryRecord> all;
+  ReadCategories(categories::kPropJournalUses, &all);
+  std::vector<CategoryRecord> used;
+  for (CategoryRecord& category : all) {
+    if (used.size() == limit) break;
+    if (category.has_value && category.value != 0) used.push_back(std::move(category));
   }
-  database.CloseDb();
-  return out;
+  return used;
 }
 
 // A separator the owner draws too (item data null: no text).
@@ -65,7 +49,7 @@ void ShowOnlyCategory(EntryFilter& filter, LPCWSTR name) {
 
 UINT RunShowMenu(EntryFilter& filter, HINSTANCE module, HWND menu_owner, POINT screen_point, HWND main_window,
                  const std::function<void()>& label_changed) {
-  const std::vector<UsedCategory> used = MostUsedCategories(kShowMenuCategories);
+  const std::vector<CategoryRecord> used = MostUsedCategories(kShowMenuCategories);
   // Chosen categories carry a check mark except in date range mode without
   // "Categories Only".
   const bool marks = !filter.range || filter.categories_only;
