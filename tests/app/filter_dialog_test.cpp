@@ -190,7 +190,7 @@ class FilterScreenTest : public FilterDeviceTest {
   void TearDown() override {
     gui::testing::ResetScreen();
     EXPECT_EQ(driver_->stuck_count(), 0) << "a loop waited for input with no step left";
-    EXPECT_TRUE(driver_->message_boxes().empty()) << "no box was expected";
+    EXPECT_EQ(driver_->message_boxes().size(), expected_boxes_) << "boxes shown";
     driver_.reset();
     g_main = nullptr;
     DeleteObject(main_.font);
@@ -220,10 +220,28 @@ class FilterScreenTest : public FilterDeviceTest {
 
   std::vector<MainWindow::Command> Commands() const { return main_.commands; }
 
+  // Deletes the categories database the device was seeded with. Each later
+  // open then reports error 37 in a box.
+  void DeleteCategoriesDatabase() {
+    DbCats database;
+    ASSERT_EQ(database.Open(0), 1);
+    ASSERT_EQ(database.DeleteDb(0), 1);
+  }
+  // Every box shown reports the missing categories database.
+  void ExpectMissingDatabaseBoxes(size_t count) {
+    expected_boxes_ = count;
+    ASSERT_EQ(driver().message_boxes().size(), count);
+    for (const MessageBoxRequest& box : driver().message_boxes()) {
+      EXPECT_EQ(box.caption, u"CE Database Error");
+      EXPECT_NE(box.text.find(u"(37)"), std::u16string::npos);
+    }
+  }
+
   std::unique_ptr<gui::testing::Driver> driver_;
   std::unique_ptr<EntryFilter> filter_;
   MainWindow main_;
   HWND main_window_ = 0;
+  size_t expected_boxes_ = 0;
 };
 
 using Command = MainWindow::Command;
@@ -445,6 +463,28 @@ TEST_F(FilterScreenTest, ClearResetsTheFilterAndTheControlsAndStaysOpen) {
   EXPECT_EQ(std::u16string(settings_->Text(u"flt0", u"<absent>").CStr()), u"<absent>");
 }
 
+TEST_F(FilterScreenTest, WithoutACategoriesDatabaseTheDialogOffersOnlyTheMonths) {
+  DeleteCategoriesDatabase();
+  filter_->Load();
+  size_t month_rows = 0;
+  size_t category_rows = 9;
+  bool any_radio = true;
+  driver().Then([&] {
+    month_rows = Rows(kFilterMonths).size();
+    category_rows = Rows(kFilterCategories).size();
+    any_radio = driver().IsChecked(Item(kFilterByRange)) || driver().IsChecked(Item(kFilterByMonths));
+    EXPECT_TRUE(driver().PressTitleOk());
+  });
+  EXPECT_EQ(RunDialog(), 1);
+  ExpectMissingDatabaseBoxes(1);
+  EXPECT_EQ(month_rows, 12u);
+  EXPECT_EQ(category_rows, 0u);
+  EXPECT_FALSE(any_radio) << "the radio settings are skipped";
+  EXPECT_FALSE(filter_->active) << "opening did not get as far as activating";
+  EXPECT_EQ(filter_->start.Ticks(), 0u);
+  EXPECT_EQ(Commands(), (std::vector<Command>{{kCmdFilterSave, 0}})) << "OK still saves";
+}
+
 // ---- the Show menu ------------------------------------------------------------
 
 class ShowMenuTest : public FilterScreenTest {
@@ -574,6 +614,21 @@ TEST_F(ShowMenuTest, AllAndMoreAreSentToTheMainWindowAndRefreshOnlyWithCategorie
   EXPECT_EQ(Commands(), (std::vector<Command>{{kCmdFilterReset, 0}, {0, JCN_REFRESH}}));
   EXPECT_FALSE(filter_->active) << "the main window reset it";
   EXPECT_EQ(labels_, (std::vector<std::u16string>{u"All"}));
+}
+
+TEST_F(ShowMenuTest, WithoutACategoriesDatabaseTheMenuListsNoCategories) {
+  DeleteCategoriesDatabase();
+  std::vector<std::pair<UINT, std::u16string>> shown;
+  EXPECT_EQ(Run([&] {
+              shown = main_.measured;
+              TapItem(kCmdFilterReset);
+            }),
+            kCmdFilterReset);
+  ExpectMissingDatabaseBoxes(1);
+  const std::vector<std::pair<UINT, std::u16string>> expected = {
+      {kCmdFilterReset, u"All"}, {0, u""}, {kCmdFilterDialog, u"More..."}};
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(Commands(), (std::vector<Command>{{kCmdFilterReset, 0}})) << "no category listed: no refresh";
 }
 
 }  // namespace
