@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/resources/resource_ids.h"
+#include "platform/objectstore/local_alloc.h"
 #include "store/byte_stream.h"
 #include "store/db_cats.h"
 #include "store/journal_schema.h"
@@ -64,6 +66,43 @@ DbCItem* NewCategoryItem(LPCWSTR name, LONG record_oid) {
   item->SetMatchName(name);
   item->SetRecordOid(record_oid);
   return item;
+}
+
+WString MonthName(int month, bool abbreviated) {
+  SYSTEMTIME first_day{};
+  first_day.wYear = 2000;
+  first_day.wMonth = static_cast<WORD>(month);
+  first_day.wDay = 1;
+  DateTime day;
+  WCHAR name[DateTime::kShortTextChars] = {};
+  if (day.SetFromCalendar(first_day)) {
+    if (abbreviated) day.ShortMonthText(name);
+    else day.MonthText(name);
+  }
+  return WString(name);
+}
+
+bool ReadCategories(CEPROPID property, std::vector<CategoryRecord>* out) {
+  DbCats database;
+  if (!database.Open(0)) return false;
+  const CEPROPID wanted[] = {categories::kPropName, property};
+  for (CEOID record = database.SeekFirst(); record != 0; record = database.SeekNext()) {
+    WORD count = 2;
+    LPBYTE buffer = nullptr;
+    if (database.ReadRecord(&count, wanted, &buffer) == 0) continue;
+    const auto* values = reinterpret_cast<const CEPROPVAL*>(buffer);
+    if ((values[0].wFlags & CEDB_PROPNOTFOUND) == 0 && values[0].val.lpwstr != nullptr) {
+      CategoryRecord category;
+      category.name = values[0].val.lpwstr;
+      category.record = static_cast<LONG>(record);
+      category.has_value = (values[1].wFlags & CEDB_PROPNOTFOUND) == 0;
+      category.value = category.has_value ? values[1].val.iVal : 0;
+      out->push_back(std::move(category));
+    }
+    LocalFree(buffer);
+  }
+  database.CloseDb();
+  return true;
 }
 
 LONG FindCategoryRecord(LPCWSTR name) {
@@ -199,15 +238,7 @@ WString EntryFilter::Label(HINSTANCE module) const {
         label.Assign(u"Months...");
         break;
       }
-      SYSTEMTIME first_day{};
-      first_day.wYear = 2000;
-      first_day.wMonth = static_cast<WORD>(month);
-      first_day.wDay = 1;
-      DateTime day;
-      day.SetFromCalendar(first_day);
-      WCHAR name[DateTime::kShortTextChars] = {};
-      day.MonthText(name);
-      label.Assign(name);
+      label = MonthName(month, false);
     }
   }
   return label;

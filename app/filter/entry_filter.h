@@ -4,6 +4,9 @@
 // "fLEnd"/"fHEnd", "fCnt", "flt%d").
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/start/app_settings.h"
 #include "platform/objectstore/cedb_types.h"
 #include "store/date_time.h"
@@ -16,6 +19,24 @@
 // name in both the value and the matching name, and its record (0 when the
 // categories database has no such category). The caller owns the result.
 DbCItem* NewCategoryItem(LPCWSTR name, LONG record_oid);
+
+// The name of month `month` (1 = January) in the user's locale: in full
+// ("MMMM") or abbreviated ("MMM").
+WString MonthName(int month, bool abbreviated);
+
+// A category record as the filter's screens list it: its name and record,
+// and one 16-bit property when the record holds it.
+struct CategoryRecord {
+  std::u16string name;
+  LONG record = 0;
+  bool has_value = false;
+  SHORT value = 0;
+};
+
+// Appends every named category of the categories database, in name order,
+// with its `property` (a 16-bit one) to `out`. False, with nothing
+// appended, when the database cannot be opened (the store reports it).
+bool ReadCategories(CEPROPID property, std::vector<CategoryRecord>* out);
 
 // The record of the first category named `name`, 0 when there is none or
 // the categories database cannot be opened.

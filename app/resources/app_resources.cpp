@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/filter/filter_template.h"
 #include "app/lock/keypad_template.h"
 #include "app/resources/about_template.h"
 #include "app/resources/embedded_files.h"
@@ -88,6 +89,8 @@ void RegisterAppResources(HINSTANCE module) {
   RegisterMainMenuBar(module);
   gui::RegisterDialogResource(module, kAboutTemplate, AboutTemplate());
   gui::RegisterDialogResource(module, kKeypadTemplate, KeypadTemplate());
+  gui::RegisterDialogResource(module, kFilterTemplate, FilterTemplate());
+  gui::RegisterMenuBarResource(module, kFilterMenuBar, FilterMenuBar());
   ui::RegisterFrameworkResources(module);
 }
 

@@ -128,7 +128,9 @@ TEST_F(MainWindowTest, HeaderBarOpensAMenuOnlyForATapOnALabel) {
     driver_.Tap(points[i]);
     driver_.RunUntilIdle();
     EXPECT_EQ(menu_seen, opens[i]);
-    if (opens[i]) EXPECT_EQ(label_while_open, u"Sort");
+    if (opens[i]) {
+      EXPECT_EQ(label_while_open, u"Sort");
+    }
     EXPECT_FALSE(Bar().IsMenuOpen());
     EXPECT_EQ(SortLabel(), u"Date") << "the label returns after the menu";
   }
@@ -241,7 +243,9 @@ TEST_F(MainWindowTest, DeleteAsksWhenTheSettingSaysYes) {
       EXPECT_EQ(driver_.message_boxes().back().flags, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
     }
     EXPECT_EQ(List().RowCount(), c.deletes ? 1 : 2);
-    if (c.deletes) EXPECT_TRUE(app_->Selection().selected.empty());
+    if (c.deletes) {
+      EXPECT_TRUE(app_->Selection().selected.empty());
+    }
     EndApp();
     driver_.RunUntilIdle();
     DbJournal journal;

@@ -14,6 +14,7 @@
 #include "platform/base/roots.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/core/window.h"
+#include "platform/gui/display/image_resources.h"
 #include "platform/gui/shell/shell.h"
 #include "store/db_categories.h"
 #include "store/journal_schema.h"
