@@ -61,8 +61,11 @@ BOOL HeaderBar::CreateBar(HINSTANCE module, HWND parent, int width) {
 }
 
 void HeaderBar::Resize(int width) {
-  SetButtonSize(ButtonWidth(width), kButtonHeight);
   Move(0, 0, width, kHeight, TRUE);
+  // The buttons share what the border leaves.
+  RECT client{};
+  GetClientRect(&client);
+  SetButtonSize(ButtonWidth(client.right - client.left), kButtonHeight);
 }
 
 int HeaderBar::LabelTextWidth(int command) const {

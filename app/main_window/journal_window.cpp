@@ -31,14 +31,23 @@ JournalWindow::JournalWindow(const JournalContext& context)
       list_(*context.journal, *context.filter, *context.selection) {}
 
 JournalWindow::~JournalWindow() {
+  // The window goes while the header bar and the list it uses still exist.
+  Destroy();
   if (context_look_.background != 0) DeleteObject(context_look_.background);
   if (context_look_.check != 0) DeleteObject(context_look_.check);
 }
 
 LRESULT JournalWindow::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE) return WindowBase::HandleCreateMessage(hwnd, lparam);
+  // The object is kept with the window from its creation until WM_DESTROY
+  // (the object may already have let go of the handle by then).
   auto* window = reinterpret_cast<JournalWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (window == nullptr || window->GetHwnd() != hwnd) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (window == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_DESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    window->OnDestroy();
+    return 0;
+  }
   return window->OnMessage(message, wparam, lparam);
 }
 
@@ -78,13 +87,6 @@ LRESULT JournalWindow::OnCreate(CREATESTRUCTW* /*create*/) {
 
 LRESULT JournalWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_DESTROY:
-      MenuBar(0);
-      if (com_initialised_) CoUninitialize();
-      com_initialised_ = false;
-      ForgetDestroyedWindow();
-      PostQuitMessage(0);
-      return 0;
     case WM_CLOSE:
     case res::kMsgCloseRequest:
       Close();
@@ -121,6 +123,14 @@ LRESULT JournalWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       return DefWindowProcW(GetHwnd(), message, wparam, lparam);
   }
+}
+
+void JournalWindow::OnDestroy() {
+  MenuBar(0);
+  if (com_initialised_) CoUninitialize();
+  com_initialised_ = false;
+  ForgetDestroyedWindow();
+  PostQuitMessage(0);
 }
 
 void JournalWindow::OnCommand(WORD code, WORD id) {

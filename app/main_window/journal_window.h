@@ -52,6 +52,8 @@ class JournalWindow : public WindowBase {
 
  private:
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  // The menu bar removed, the component system released, the quit posted.
+  void OnDestroy();
   void OnCommand(WORD code, WORD id);
   LRESULT OnNotify(NMHDR* header);
   void OnInputPanelChange();

@@ -58,10 +58,11 @@ TEST_F(EntryListTest, FilteredListScrolledToTheEndShowsEachMatchOnceInOrder) {
     AddEntry(e);
     if (e.month == 3 || e.month == 7) expected.emplace_back(DateOf(e.year, e.month, e.day, e.hour), e.subject);
   }
-  // Date ascending, ties by record: the order entries were written.
+  // Newest first (the journal's own order), ties by record, newest too.
   const auto ticks = [](const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
   std::stable_sort(expected.begin(), expected.end(),
                    [&](const auto& a, const auto& b) { return ticks(a.first) < ticks(b.first); });
+  std::reverse(expected.begin(), expected.end());
   StartApp();
   EntryFilter& filter = app_->Filter();
   filter.active = TRUE;
@@ -86,8 +87,9 @@ TEST_F(EntryListTest, RowsShowTheShortDateAndTheSubjectEvenWhenEmpty) {
   StartApp();
   const auto rows = ListRows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], ShortDate(with) + u"|Call Ann");
-  EXPECT_EQ(rows[1], ShortDate(without) + u"|");
+  // Newest first.
+  EXPECT_EQ(rows[0], ShortDate(without) + u"|");
+  EXPECT_EQ(rows[1], ShortDate(with) + u"|Call Ann");
 }
 
 TEST_F(EntryListTest, SelectionSurvivesARefillAndFollowsDeletedEntries) {
@@ -100,9 +102,9 @@ TEST_F(EntryListTest, SelectionSurvivesARefillAndFollowsDeletedEntries) {
   EXPECT_EQ(selection.current, oids[35]);
   ASSERT_EQ(selection.selected, std::vector<CEOID>{oids[35]});
 
-  // Another process adds an entry dated before: positions move, the
-  // selection stays on the same entry and in view.
-  AddEntry({u"earlier", 2023, 12, 31});
+  // Another process adds a newer entry: positions move, the selection
+  // stays on the same entry and in view.
+  AddEntry({u"later", 2024, 3, 1});
   List().Refill();
   driver_.RunUntilIdle();
   EXPECT_EQ(selection.current, oids[35]);

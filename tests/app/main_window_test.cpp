@@ -105,32 +105,42 @@ class MainWindowTest : public AppTest {
 
 TEST_F(MainWindowTest, HeaderBarOpensAMenuOnlyForATapOnALabel) {
   StartApp();
-  struct Case {
-    const char* name;
-    bool on_sort_label;
-    bool outside;
-  };
   const RECT sort = Bar().SortLabelArea();
   const RECT show = Bar().ShowLabelArea();
   ASSERT_LT(show.right, sort.left);
-  const POINT points[] = {CentreOf(sort), OnBar(sort.right - 1, 5), OnBar((show.right + sort.left) / 2, 12),
-                          OnBar(sort.left - 2, 12)};
-  const bool opens[] = {true, true, false, false};
-  for (size_t i = 0; i < std::size(points); ++i) {
-    SCOPED_TRACE(i);
+  struct Case {
+    const char* name;
+    POINT tap;
+    int pressed;  // the button whose menu opens, 0: none
+  };
+  const Case cases[] = {
+      {"show label", CentreOf(show), res::kShowButton},
+      {"show label's far end", OnBar(show.right - 1, 5), res::kShowButton},
+      {"sort label", CentreOf(sort), res::kSortButton},
+      {"sort label's far end", OnBar(sort.right - 1, 5), res::kSortButton},
+      {"between the labels", OnBar((show.right + sort.left) / 2, 12), 0},
+      {"just before the sort label", OnBar(sort.left - 2, 12), 0},
+      {"just after the show label", OnBar(show.right + 1, 12), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     bool menu_seen = false;
-    std::u16string label_while_open;
+    std::u16string show_while_open;
+    std::u16string sort_while_open;
     driver_.Then([&] {
       menu_seen = MenuWindow() != 0;
-      label_while_open = SortLabel();
+      WString text;
+      Bar().GetButtonText(res::kShowButton, &text);
+      show_while_open = text.CStr();
+      Bar().GetButtonText(res::kSortButton, &text);
+      sort_while_open = text.CStr();
       if (menu_seen) EndMenu();
     });
-    driver_.Tap(points[i]);
+    driver_.Tap(c.tap);
     driver_.RunUntilIdle();
-    EXPECT_EQ(menu_seen, opens[i]);
-    if (opens[i]) {
-      EXPECT_EQ(label_while_open, u"Sort");
-    }
+    EXPECT_EQ(menu_seen, c.pressed != 0);
+    EXPECT_EQ(show_while_open, c.pressed == res::kShowButton ? u"Show" : u"All");
+    EXPECT_EQ(sort_while_open, c.pressed == res::kSortButton ? u"Sort" : u"Date");
     EXPECT_FALSE(Bar().IsMenuOpen());
     EXPECT_EQ(SortLabel(), u"Date") << "the label returns after the menu";
   }
@@ -164,19 +174,26 @@ TEST_F(MainWindowTest, AscendingFlipsTheDirectionAndTwiceRestoresIt) {
   AddEntry({u"early", 2023, 1, 1});
   AddEntry({u"late", 2025, 1, 1});
   StartApp();
-  ASSERT_EQ(ListRows().back().substr(ListRows().back().find(u'|') + 1), u"late");
+  const auto first_subject = [this] {
+    const std::u16string row = ListRows().front();
+    return row.substr(row.find(u'|') + 1);
+  };
+  // The journal starts newest first.
+  ASSERT_NE(Order().dwFlags & CEDB_SORT_DESCENDING, 0u);
+  ASSERT_EQ(first_subject(), u"late");
   ChooseSort(u"Ascending");
-  EXPECT_NE(Order().dwFlags & CEDB_SORT_DESCENDING, 0u);
-  EXPECT_EQ(ListRows().front().substr(ListRows().front().find(u'|') + 1), u"late");
+  EXPECT_EQ(Order().dwFlags & CEDB_SORT_DESCENDING, 0u);
+  EXPECT_EQ(first_subject(), u"early");
   EXPECT_EQ(SortLabel(), u"Date");
   // Sorting by a field keeps the direction; Ascending again restores it.
   ChooseSort(u"Subject");
-  EXPECT_NE(Order().dwFlags & CEDB_SORT_DESCENDING, 0u);
-  ChooseSort(u"Date");
-  EXPECT_NE(Order().dwFlags & CEDB_SORT_DESCENDING, 0u);
-  ChooseSort(u"Ascending");
   EXPECT_EQ(Order().dwFlags & CEDB_SORT_DESCENDING, 0u);
-  EXPECT_EQ(ListRows().front().substr(ListRows().front().find(u'|') + 1), u"early");
+  ChooseSort(u"Date");
+  EXPECT_EQ(Order().dwFlags & CEDB_SORT_DESCENDING, 0u);
+  ChooseSort(u"Ascending");
+  EXPECT_NE(Order().dwFlags & CEDB_SORT_DESCENDING, 0u);
+  EXPECT_EQ(first_subject(), u"late");
+  EXPECT_EQ(SortLabel(), u"Date");
 }
 
 TEST_F(MainWindowTest, ContextMenuGrowsAwayFromTheNearestEdges) {
