@@ -58,7 +58,7 @@ LRESULT JournalWindow::OnCreate(CREATESTRUCTW* /*create*/) {
     return -1;
   }
   com_initialised_ = true;
-  MenuBar(1, context_.module, res::kMainMenuBar, res::kBitmapToolbar, res::kToolbarImagesUsed);
+  MenuBar(1, context_.module, res::kMainMenuBar, res::kBitmapToolbar, res::kToolbarImages);
 
   if (HBITMAP pattern = LoadBitmapW(context_.module, MAKEINTRESOURCEW(res::kBitmapPattern))) {
     context_look_.background = CreatePatternBrush(pattern);

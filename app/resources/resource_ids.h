@@ -26,8 +26,9 @@ inline constexpr UINT kBitmapArrow = 141;         // header bar drop-down arrow
 inline constexpr UINT kBitmapCheck = 142;         // context menu check mark
 inline constexpr UINT kBitmapToolbar = 145;       // menu bar icons
 inline constexpr UINT kBitmapHeaderCheck = 146;   // header bar menus' check mark
-inline constexpr int kToolbarImages = 9;          // 16x16 each; 0 Find, 8 Filter
-inline constexpr int kToolbarImagesUsed = 5;      // what the main menu bar asks for
+// 16x16 each; 0 Find, 8 Filter. The menu bar is given the bitmap's real
+// image count so that it cuts the images at their true width.
+inline constexpr int kToolbarImages = 9;
 
 // ---- dialog templates, menus, menu bars -----------------------------------
 inline constexpr UINT kMainMenuBar = 102;         // and its menu resource
