@@ -5,7 +5,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -169,6 +175,41 @@ TEST_F(StartupTest, SecondProcessBringsTheFirstToTheFrontAndEndsWithZero) {
   }
   EXPECT_EQ(GetForegroundWindow(), MainWindow());
   DestroyWindow(other);
+}
+
+TEST_F(StartupTest, WithoutADisplayTheProgramSaysHowToRunHeadless) {
+  // The environment of a machine without a desktop session.
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER") environment.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const std::string program = JOURNAL_PROGRAM;
+  const std::string root = root_.path().string();
+  const std::string err = (root_.path() / "stderr.txt").string();
+  char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--device-root"),
+                  const_cast<char*>(root.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, args, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (!WIFEXITED(status)) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the program waited for a display";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(err);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1) << all;
+  EXPECT_NE(all.find("--headless"), std::string::npos) << all;
 }
 
 TEST_F(StartupTest, ThreeWrongPasswordsEndTheStartWithTheListNeverShown) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/base/codepage.h"
@@ -170,8 +171,24 @@ class SdlDisplay : public DisplayBackend {
 }  // namespace
 
 bool StartDisplay(int scale, std::string* error) {
+  const auto is_set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
+  };
+  if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY") && !is_set("SDL_VIDEODRIVER")) {
+    if (error != nullptr) *error = "no desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (error != nullptr) *error = SDL_GetError();
+    return false;
+  }
+  // Without a desktop SDL falls back to drawing into memory, where nobody
+  // would see the window; that counts as no display unless it was asked for.
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !is_set("SDL_VIDEODRIVER")) {
+    if (error != nullptr) *error = "the desktop session could not be reached";
+    SDL_Quit();
     return false;
   }
   SDL_Window* window = SDL_CreateWindow("Handheld", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
