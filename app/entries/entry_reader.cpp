@@ -37,9 +37,13 @@ DWORD EntryReader::Count() {
     count_ = journal_.GetRecordCount();
     return count_;
   }
+  // Counting reads only the one property the filter tests.
+  const CEPROPID tested[] = {filter_.TestedProperty()};
   RecordBuffer record;
   for (CEOID oid = journal_.SeekFirst(); oid != 0; oid = journal_.SeekNext()) {
-    if (ReadRowProperties(journal_, &record) == 0) continue;
+    record.Reset();
+    *record.count() = 1;
+    if (journal_.ReadRecord(record.count(), tested, record.buffer()) == 0) continue;
     if (filter_.Passes(DateOf(record), CategoriesOf(record))) passing_.push_back(oid);
   }
   count_ = static_cast<DWORD>(passing_.size());

@@ -2,9 +2,10 @@
 // database in its sort order. Position i is the i-th entry that passes the
 // filter; with the filter off simply the i-th record.
 //
-// With the filter on, Count reads the Date, Subject and Categories of every
-// record once and remembers which records passed, in order, so that any
-// later position is one lookup away instead of a scan from the start.
+// With the filter on, Count reads of every record once the one property the
+// filter tests (its Date, or its Categories) and remembers which records
+// passed, in order, so that any later position is one lookup away instead
+// of a scan from the start.
 #pragma once
 
 #include <vector>

@@ -180,7 +180,7 @@ void EntryFilter::Reset() {
 
 bool EntryFilter::Passes(const FILETIME* date, const CEBLOB* blob) const {
   if (!active) return true;
-  if (categories_only || categories.count > 0) {
+  if (TestedProperty() == journal::kPropCategories) {
     // A chosen category without a record (its name is gone from the
     // categories database) matches no entry, not even one that names it
     // without a record too.
@@ -197,6 +197,10 @@ bool EntryFilter::Passes(const FILETIME* date, const CEBLOB* blob) const {
   }
   const int month = when.GetMonth();
   return month >= 1 && month <= 12 && (months & (1u << (month - 1))) != 0;
+}
+
+CEPROPID EntryFilter::TestedProperty() const {
+  return categories_only || categories.count > 0 ? journal::kPropCategories : journal::kPropDate;
 }
 
 bool EntryFilter::Passes(TSList<DbJItem>* fields) const {

@@ -60,6 +60,9 @@ class EntryFilter {
   // Whether an entry passes, given its Date and Categories properties
   // (null when the record lacks them).
   bool Passes(const FILETIME* date, const CEBLOB* categories) const;
+  // The one property Passes looks at while the filter is active: the
+  // Categories blob when categories count, else the Date.
+  CEPROPID TestedProperty() const;
   // The same for an entry given as its field items (export).
   bool Passes(TSList<DbJItem>* fields) const;
   // The Show button's text: "All", a category, a month, "Multiple...",
