@@ -8,16 +8,12 @@
 #include "platform/objectstore/objectstore.h"
 #include "platform/registry/registry.h"
 #include "store/journal_schema.h"
+#include "tests/support/system_time.h"
 
 namespace app_test {
 
 FILETIME DateOf(int year, int month, int day, int hour, int minute) {
-  SYSTEMTIME t{};
-  t.wYear = static_cast<WORD>(year);
-  t.wMonth = static_cast<WORD>(month);
-  t.wDay = static_cast<WORD>(day);
-  t.wHour = static_cast<WORD>(hour);
-  t.wMinute = static_cast<WORD>(minute);
+  const SYSTEMTIME t = testing_support::MakeSystemTime(year, month, day, hour, minute);
   FILETIME ft{};
   SystemTimeToFileTime(&t, &ft);
   return ft;
