@@ -316,6 +316,37 @@ TEST_F(MainWindowTest, SyncEndPostedFromAnotherProcessRefillsTheList) {
   EXPECT_EQ(List().RowCount(), 2);
 }
 
+TEST_F(MainWindowTest, TheListFollowsTheInputPanelAndKeepsTheFocusedRowInView) {
+  for (int day = 1; day <= 28; ++day) AddEntry({u"day", 2024, 3, day});
+  SipShowIM(SIPF_OFF);
+  StartApp();
+  List().SelectEntry(List().Row(List().RowCount() - 1).oid);
+  driver_.RunUntilIdle();
+  for (const bool up : {true, false}) {
+    SCOPED_TRACE(up ? "raised" : "lowered");
+    SipShowIM(up ? SIPF_ON : SIPF_OFF);
+    driver_.RunUntilIdle();
+    RECT client{};
+    GetClientRect(MainWindow(), &client);
+    RECT list{};
+    GetWindowRect(List().GetHwnd(), &list);
+    POINT bottom{0, client.bottom};
+    ClientToScreen(MainWindow(), &bottom);
+    EXPECT_EQ(list.bottom, bottom.y) << "the list reaches the window's bottom";
+    SIPINFO sip;
+    SipGetInfo(&sip);
+    if (up) {
+      EXPECT_LE(list.bottom, sip.rcSipRect.top) << "the panel does not cover the list";
+    }
+    const int focused = List().GetNextItem(-1, LVNI_FOCUSED);
+    EXPECT_EQ(focused, List().RowCount() - 1);
+    EXPECT_LT(focused, List().GetTopIndex() + List().GetCountPerPage());
+    RECT client_list{};
+    GetClientRect(List().GetHwnd(), &client_list);
+    EXPECT_EQ(List().GetColumnWidth(0) + List().GetColumnWidth(1), client_list.right - GetSystemMetrics(SM_CXVSCROLL));
+  }
+}
+
 TEST_F(MainWindowTest, CloseRequestFromAnotherProcessEndsTheLoop) {
   StartApp();
   ASSERT_EQ(RunOther({POST_TO_JOURNAL, root_.path().string(), "0x3FF", "0", "0"}), 0);
