@@ -14,6 +14,7 @@
 #include "app/main_window/context_menu.h"
 #include "app/resources/resource_ids.h"
 #include "devsync/journal_window.h"
+#include "platform/gui/core/cursor.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/shell/menu.h"
 #include "platform/gui/shell/shell.h"
@@ -345,6 +346,42 @@ TEST_F(MainWindowTest, TheListFollowsTheInputPanelAndKeepsTheFocusedRowInView) {
     GetClientRect(List().GetHwnd(), &client_list);
     EXPECT_EQ(List().GetColumnWidth(0) + List().GetColumnWidth(1), client_list.right - GetSystemMetrics(SM_CXVSCROLL));
   }
+}
+
+TEST_F(MainWindowTest, SyncStartShowsTheWaitCursorAndItsEndRemovesIt) {
+  StartApp();
+  struct Step {
+    WPARAM state;
+    bool busy_after;
+  };
+  const Step steps[] = {{1, true}, {7, true}, {2, false}, {0, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.state);
+    PostMessageW(MainWindow(), journal_window::WM_JOURNAL_SYNCSTATE, step.state, 0);
+    driver_.RunUntilIdle();
+    EXPECT_EQ(gui::IsWaitCursorShown(), step.busy_after);
+  }
+}
+
+TEST_F(MainWindowTest, AboutBoxShowsTheProductBuildAndSystemLines) {
+  StartApp();
+  std::u16string product, build, system, notice;
+  driver_.Then([&] {
+    HWND about = driver_.FindByText(u"About");
+    ASSERT_NE(about, 0u);
+    product = driver_.Text(GetDlgItem(about, 1001));
+    build = driver_.Text(GetDlgItem(about, 1002));
+    system = driver_.Text(GetDlgItem(about, 1003));
+    notice = driver_.Text(GetDlgItem(about, 1004));
+    driver_.PressTitleOk();
+  });
+  SendMessageW(MainWindow(), WM_COMMAND, res::kCmdAbout, 0);
+  driver_.RunUntilIdle();
+  EXPECT_EQ(product, u"Journal v3.1");
+  EXPECT_EQ(build, u"Build (2026.12)");
+  EXPECT_EQ(system, u"Windows\u00AE CE 4.20");
+  EXPECT_NE(notice.find(u"Copyright"), std::u16string::npos);
+  EXPECT_EQ(driver_.FindByText(u"About"), 0u) << "OK closes the box";
 }
 
 TEST_F(MainWindowTest, CloseRequestFromAnotherProcessEndsTheLoop) {
