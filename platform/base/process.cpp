@@ -96,8 +96,14 @@ BOOL CreateProcessW(LPCWSTR image_name, LPCWSTR command_line, void*, void*, BOOL
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // No handle is inherited: the program gets standard input, output and
+  // error and nothing else of the starter (its store, its window bus).
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return Fail(rc == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED, FALSE);
 
   Table& table = TheTable();

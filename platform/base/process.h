@@ -32,7 +32,8 @@ inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 // Starts the program at the device path `image_name` of the process's device
 // root. The command line (may be null) is split at blanks into arguments.
 // The attribute, environment, folder and start-up arguments are not used
-// (pass null / 0), as on the handheld. FALSE with the last error set
+// (pass null / 0), as on the handheld; the program inherits the starter's
+// environment and standard streams, and no other descriptor. FALSE with the last error set
 // (ERROR_FILE_NOT_FOUND when no program is installed there, ERROR_ACCESS_DENIED
 // when the file cannot be run) when the program cannot be started.
 BOOL CreateProcessW(LPCWSTR image_name, LPCWSTR command_line, void* process_attributes, void* thread_attributes,
