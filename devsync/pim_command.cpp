@@ -7,7 +7,7 @@
 #include "platform/gui/core/input.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/core/window.h"
-#include "platform/objectstore/objectstore.h"
+#include "platform/objectstore/objectstore.h"  // CloseHandle
 
 namespace {
 

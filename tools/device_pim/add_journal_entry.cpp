@@ -1,7 +1,8 @@
 // add-journal-entry: what the device's Contacts, Calendar or Tasks program
 // does when the user picks "Add Journal Entry" on the selected items: find
 // the add-in that offers the command, load its library and call its
-// CePimCommand with the items.
+// CePimCommand with the items. Items are given by identifier, or by name
+// (--name: a contact's file-as name, an appointment's or task's subject).
 
 #include <dlfcn.h>
 
