@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/last_error.h"
+#include "platform/base/process.h"
 #include "platform/objectstore/change_log.h"
 #include "platform/objectstore/change_notifier.h"
 #include "platform/objectstore/cursor.h"
@@ -414,6 +415,7 @@ BOOL CeSetDatabaseInfo(CEOID db, const CEDBASEINFO* info) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
+  if (IsProcessHandle(handle)) return CloseProcessHandle(handle);
   Api& api = TheApi();
   std::lock_guard lock(api.mutex);
   OpenHandle* open = api.Find(handle);

@@ -168,7 +168,8 @@ BOOL CeOidGetInfo(CEOID oid, CEOIDINFO* info);
 // (of any process) has the database open fails with ERROR_INVALID_PARAMETER.
 BOOL CeSetDatabaseInfo(CEOID db, const CEDBASEINFO* info);
 
-// Closes a database handle. Unknown handles fail with ERROR_INVALID_HANDLE.
+// Closes a database handle, or a process handle (platform/base/process.h).
+// Unknown handles fail with ERROR_INVALID_HANDLE.
 BOOL CloseHandle(HANDLE handle);
 
 namespace objectstore {

@@ -89,7 +89,7 @@ class DevicePimToolTest : public ::testing::Test {
 TEST_F(DevicePimToolTest, HelpAndBadUsage) {
   const auto help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.out.find("add-journal-entry contacts|calendar|tasks OID..."), std::string::npos);
+  EXPECT_NE(help.out.find("add-journal-entry contacts|calendar|tasks OID|--name TEXT..."), std::string::npos);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {},
            {"frobnicate"},
@@ -107,6 +107,9 @@ TEST_F(DevicePimToolTest, HelpAndBadUsage) {
            {"delete", "0"},
            {"add-journal-entry", "contacts"},
            {"add-journal-entry", "notes", "1"},
+           {"add-journal-entry", "contacts", "--name"},
+           {"register", "--journal"},
+           {"register", "devstore.dll"},
            {"import-vcard"},
        }) {
     const auto result = Run(args);
@@ -200,6 +203,41 @@ TEST_F(AddJournalEntryTest, CallsTheRegisteredAddInWithTheProgramsKindAndTheItem
     const auto result = RunCommand(c.args);
     EXPECT_EQ(result.exit_code, 0) << c.args[0] << ": " << result.err;
     EXPECT_EQ(ReadFile(log_), c.logged + "\n") << c.args[0];
+  }
+}
+
+TEST_F(AddJournalEntryTest, PicksItemsByNameIgnoringCaseAndRefusesUnclearNames) {
+  const std::string quoted = Add({"add-contact", "--file-as", "O\"Neil, Pat"});
+  const std::string a = Add({"add-contact", "--file-as", "A"});
+  Add({"add-contact", "--file-as", "Twin"});
+  Add({"add-contact", "--file-as", "twin"});
+  const std::string task = Add({"add-task", "--subject", "Call A"});
+  for (const char16_t* program : {u"Contacts", u"Tasks"})
+    RegisterAddIn(program, u"Test Journal", u"pim_test_addin.dll", u"Add Journal Entry");
+
+  auto result = RunCommand({"contacts", "--name", "o\"neil, PAT", a});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadFile(log_), "owner=0 kind=0 count=2 items=" + quoted + "," + a + " reserved=null\n");
+
+  std::filesystem::remove(log_);
+  result = RunCommand({"tasks", "--name", "Call A"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadFile(log_), "owner=0 kind=2 count=1 items=" + task + " reserved=null\n");
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"contacts", "--name", "Twin"}, "more than one contact is named \"Twin\""},
+      {{"contacts", "--name", "Call A"}, "no contact is named \"Call A\""},
+      {{"tasks", "--name", "A"}, "no task is named \"A\""},
+  };
+  for (const auto& r : refused) {
+    std::filesystem::remove(log_);
+    result = RunCommand(r.args);
+    EXPECT_EQ(result.exit_code, 1) << r.args[2];
+    EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(log_)) << "the add-in was called for " << r.args[2];
   }
 }
 

@@ -1,7 +1,8 @@
 // add-journal-entry: what the device's Contacts, Calendar or Tasks program
 // does when the user picks "Add Journal Entry" on the selected items: find
 // the add-in that offers the command, load its library and call its
-// CePimCommand with the items.
+// CePimCommand with the items. Items are given by identifier, or by name
+// (--name: a contact's file-as name, an appointment's or task's subject).
 
 #include <dlfcn.h>
 
@@ -81,25 +82,48 @@ std::vector<AddIn> RegisteredAddIns(const Program& program) {
 }  // namespace
 
 int RunAddJournalEntry(const std::vector<std::string>& args) {
-  if (args.size() < 2) return Usage("add-journal-entry wants contacts|calendar|tasks and at least one item identifier");
+  if (args.size() < 2)
+    return Usage("add-journal-entry wants contacts|calendar|tasks and at least one item (identifier or --name TEXT)");
   const Program* program = nullptr;
   for (const Program& p : kPrograms)
     if (args[0] == p.word) program = &p;
   if (program == nullptr) return Usage("add-journal-entry wants contacts, calendar or tasks, not " + args[0]);
 
-  std::vector<CEOID> items;
+  // The selection, in the order given: identifiers, or names still to look up.
+  struct Selected {
+    CEOID oid = 0;     // 0 until the name is looked up
+    std::string name;  // for --name
+    std::string text;  // as given, for messages
+  };
+  std::vector<Selected> selection;
   for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--name") {
+      if (++i == args.size()) return Usage("--name wants the item's name");
+      selection.push_back({0, args[i], args[i]});
+      continue;
+    }
     unsigned oid = 0;
     if (!ParseOid(args[i], &oid)) return Usage("not an item identifier: " + args[i]);
-    items.push_back(oid);
+    selection.push_back({oid, "", args[i]});
   }
+  std::vector<CEOID> items;
   // The program offers the command only on items it shows.
   {
     PimAccess pim;
     std::string error;
     if (!pim.Open(&error)) return Fail(error);
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (!pim.Find(items[i], program->kind)) return Fail("no " + std::string(program->items) + " has the identifier " + args[i + 1]);
+    for (Selected& s : selection) {
+      if (s.oid == 0) {
+        const std::vector<CEOID> named = pim.Named(s.name, program->kind);
+        if (named.size() != 1)
+          return Fail(std::string(named.empty() ? "no " : "more than one ") + program->items + " is named \"" + s.name +
+                      "\"");
+        s.oid = named.front();
+      } else if (!pim.Find(s.oid, program->kind)) {
+        return Fail("no " + std::string(program->items) + " has the identifier " + s.text);
+      }
+      items.push_back(s.oid);
+    }
   }
 
   const std::vector<AddIn> addins = RegisteredAddIns(*program);

@@ -13,6 +13,7 @@ int RunAddTask(const std::vector<std::string>& args);
 int RunList(const std::vector<std::string>& args);
 int RunDelete(const std::vector<std::string>& args);
 int RunAddJournalEntry(const std::vector<std::string>& args);
+int RunRegister(const std::vector<std::string>& args);
 
 // Shared by the subcommands.
 int Fail(const std::string& message);   // prints, returns 1

@@ -38,13 +38,20 @@ void PrintUsage() {
       "                                appointments: OID Start End Subject Location\n"
       "                                tasks:        OID Subject Start Due complete|open\n"
       "  delete OID...                 delete items by their identifiers\n"
-      "  add-journal-entry contacts|calendar|tasks OID...\n"
+      "  add-journal-entry contacts|calendar|tasks OID|--name TEXT...\n"
       "                                run \"Add Journal Entry\" on the items as the\n"
       "                                device's Contacts, Calendar or Tasks program\n"
       "                                would: the add-in registered under\n"
       "                                HKLM\\Software\\Microsoft\\PimApps\\PimExtensions\\\n"
       "                                <Contacts|Calendar|Tasks>\\AddIns is loaded and\n"
-      "                                its CePimCommand called\n"
+      "                                its CePimCommand called. --name picks the one\n"
+      "                                contact by its file-as name, or the one\n"
+      "                                appointment or task by its subject\n"
+      "  register [--journal PROGRAM]  install the journal on the device: PROGRAM\n"
+      "                                (default: the journal of this build) is linked\n"
+      "                                at \\Program Files\\Orvan Journal\\Journal.exe,\n"
+      "                                the device path the add-in starts, and the\n"
+      "                                device library's DllRegisterServer is called\n"
       "\n"
       "The add commands print the new item's identifier. Every command first makes\n"
       "sure the device has its PIM databases and that the PIM's application object\n"
@@ -75,7 +82,7 @@ int main(int argc, char** argv) {
   } kCommands[] = {
       {"import-vcard", RunImportVCard}, {"add-contact", RunAddContact}, {"add-appointment", RunAddAppointment},
       {"add-task", RunAddTask},         {"list", RunList},              {"delete", RunDelete},
-      {"add-journal-entry", RunAddJournalEntry},
+      {"add-journal-entry", RunAddJournalEntry}, {"register", RunRegister},
   };
   Runner run = nullptr;
   for (const auto& c : kCommands)

@@ -49,3 +49,27 @@ ComPtr<IPimItem> PimAccess::Find(CEOID oid, pim::ItemKind kind) const {
 }
 
 std::string ToUtf8(BSTR text) { return text == nullptr ? std::string() : WideToUtf8(text); }
+
+std::vector<CEOID> PimAccess::Named(const std::string& name, pim::ItemKind kind) const {
+  std::string quoted;
+  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  const std::string filter =
+      std::string(kind == pim::ItemKind::kContact ? "[FileAs]" : "[Subject]") + " = \"" + quoted + "\"";
+  std::vector<CEOID> found;
+  ComPtr<IPOutlookItemCollection> items = Items(kind);
+  ComPtr<IPOutlookItemCollection> matches;
+  if (!items) return found;
+  BSTR text = SysAllocString(Utf8ToWide(filter).c_str());
+  const HRESULT hr = items->Restrict(text, matches.Out());
+  SysFreeString(text);
+  int count = 0;
+  if (FAILED(hr) || !matches || FAILED(matches->get_Count(&count))) return found;
+  for (int i = 1; i <= count; ++i) {
+    ComPtr<IUnknown> item;
+    CEOID oid = 0;
+    if (FAILED(matches->Item(i, item.Out()))) continue;
+    if (ComPtr<IPimItem> pim_item = item.As<IPimItem>(IID_IPimItem); pim_item && SUCCEEDED(pim_item->get_Oid(&oid)))
+      found.push_back(oid);
+  }
+  return found;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/base/codepage.h"
 #include "platform/pim/pim_object_model.h"
@@ -19,6 +20,10 @@ class PimAccess {
   ComPtr<IPOutlookItemCollection> Items(pim::ItemKind kind) const;
   // The item of this kind with this identifier; empty when there is none.
   ComPtr<IPimItem> Find(CEOID oid, pim::ItemKind kind) const;
+  // The identifiers of the items of this kind whose name (a contact's
+  // FileAs, an appointment's or task's Subject) equals `name`, ignoring
+  // letter case, in the folder's order.
+  std::vector<CEOID> Named(const std::string& name, pim::ItemKind kind) const;
 
  private:
   ComPtr<IPOutlookApp> app_;
