@@ -86,8 +86,7 @@ bool FilterDialog::FillCategories() {
   filling_ = true;
   int row = 0;
   for (const CategoryRecord& category : all) {
-    // A record without the flag counts as shown, as DbCategories::IsHidden has it.
-    if (category.has_value && category.value == 0) continue;
+    if (!category.IsShown()) continue;
     const int inserted = categories_.InsertItem(row++, category.name.c_str(), static_cast<LPARAM>(category.record));
     DbCItem item(categories::kPropName);
     item.SetMatchName(category.name.c_str());
