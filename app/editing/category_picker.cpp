@@ -147,23 +147,10 @@ BOOL CategoryPicker::OnNotify(NMHDR* header, LRESULT* result) {
     return TRUE;
   }
   if (header->code == NM_CLICK) {
-    OnListTap(reinterpret_cast<const NMITEMACTIVATE*>(header)->ptAction);
+    select_.ToggleCheckOnTap(reinterpret_cast<const NMITEMACTIVATE*>(header)->ptAction);
     return TRUE;
   }
   return FALSE;
-}
-
-void CategoryPicker::OnListTap(POINT point) {
-  UINT part = 0;
-  const int row = select_.HitTest(point, &part);
-  if (row < 0) return;
-  if ((part & LVHT_ONITEMSTATEICON) != 0) {
-    // The list toggled the box itself.
-    select_.SelectItem(row);
-    select_.SetFocus();
-  } else if ((part & LVHT_ONITEMLABEL) != 0) {
-    select_.SetCheckState(row, !select_.GetCheckState(row));
-  }
 }
 
 DbCItem* CategoryPicker::FindReference(const DbCItem& wanted) const {

@@ -61,7 +61,6 @@ class CategoryPicker : public DialogBase {
   void ShowTab(int tab);
   RECT PageRect() const;
   void OnCheckChanged(int row, bool checked);
-  void OnListTap(POINT point);
   DbCItem* FindReference(const DbCItem& wanted) const;
 
   HINSTANCE module_;

@@ -1,7 +1,5 @@
 #include "app/editing/contact_picker.h"
 
-#include <algorithm>
-
 #include "app/editing/pickers.h"
 #include "app/editing/reference_fields.h"
 #include "platform/base/message_box.h"
@@ -21,13 +19,6 @@ std::u16string TakeText(BSTR text) {
   std::u16string out = text != nullptr ? std::u16string(text) : std::u16string();
   SysFreeString(text);
   return out;
-}
-
-void CopyInto(const std::u16string& text, LPWSTR buffer, int capacity) {
-  if (buffer == nullptr || capacity <= 0) return;
-  const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
-  std::copy_n(text.data(), n, buffer);
-  buffer[n] = 0;
 }
 
 }  // namespace
@@ -175,7 +166,7 @@ void ContactPicker::AnswerDisplayInfo(NMLVDISPINFOW* info) {
   LVITEMW& item = info->item;
   const ContactRow contact = cache_.Get(item.iItem);
   if ((item.mask & LVIF_TEXT) != 0)
-    CopyInto(item.iSubItem == 0 ? contact.file_as : contact.company, item.pszText, item.cchTextMax);
+    CopyDisplayText(item.iSubItem == 0 ? contact.file_as : contact.company, item.pszText, item.cchTextMax);
   if ((item.mask & LVIF_PARAM) != 0) item.lParam = static_cast<LPARAM>(contact.oid);
   if ((item.mask & LVIF_STATE) != 0) {
     const bool checked = FindReference(contact) != nullptr;

@@ -272,17 +272,7 @@ void FilterDialog::OnCheckChanged(int list_id, int row, UINT old_image, UINT new
 }
 
 void FilterDialog::OnListTap(ListView& list, POINT point) {
-  UINT part = 0;
-  const int row = list.HitTest(point, &part);
-  if (row < 0) return;
-  if ((part & LVHT_ONITEMSTATEICON) != 0) {
-    // The list toggled the box itself.
-    list.SelectItem(row);
-    list.SetFocus();
-  } else if ((part & LVHT_ONITEMLABEL) != 0) {
-    list.SetCheckState(row, !list.GetCheckState(row));
-    changed_ = true;
-  }
+  if (list.ToggleCheckOnTap(point)) changed_ = true;
 }
 
 void FilterDialog::Clear() {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ class EditingTest : public filter_test::FilterDeviceTest {
     std::u16string text;
     bool checked = false;
     bool operator==(const Row&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Row& row) {
+      return out << std::string(row.text.begin(), row.text.end()) << (row.checked ? " [x]" : " [ ]");
+    }
   };
 
  protected:

@@ -181,6 +181,24 @@ TEST_F(PanelTest, TappingAListItemEnablesDeleteAndTypingDisablesItAgain) {
   EXPECT_EQ(seen[1], (PanelState{u"Q", u"<none>", true, false}));
 }
 
+TEST_F(PanelTest, TheInputPanelComesUpWithTheTextBoxAndGoesWhenItLosesTheFocus) {
+  StoreSubjects({u"Memo"});
+  auto input_panel_up = [] {
+    SIPINFO sip;
+    SipGetInfo(&sip);
+    return (sip.fdwFlags & SIPF_ON) != 0;
+  };
+  std::vector<bool> up;
+  Then([&] { up.push_back(input_panel_up()); });
+  Tap(kTextBox);
+  Then([&] { up.push_back(input_panel_up()); });
+  TapItem(u"Memo");
+  Then([&] { up.push_back(input_panel_up()); });
+  PressOk();
+  RunSubjects();
+  EXPECT_EQ(up, (std::vector<bool>{false, true, false}));
+}
+
 // ---- quick subjects ---------------------------------------------------------------
 
 TEST_F(PanelTest, AddStoresTheTextAtTheEndEvenTwiceAndEmptiesTheTextBox) {

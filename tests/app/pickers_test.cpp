@@ -5,6 +5,7 @@
 // PIM contacts, with the cache windows it reads them through.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,24 @@ namespace {
 
 // ---- what a field holds -----------------------------------------------------------
 
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
 struct CategoryRef {
   DWORD record = 0;
   std::u16string name;
   bool operator==(const CategoryRef&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const CategoryRef& ref) {
+    return out << ref.record << ":" << Narrow(ref.name);
+  }
 };
 struct ContactRef {
   DWORD oid = 0;
   std::u16string file_as;
   std::u16string company;
   bool operator==(const ContactRef&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const ContactRef& ref) {
+    return out << ref.oid << ":" << Narrow(ref.file_as) << "/" << Narrow(ref.company);
+  }
 };
 
 std::vector<CategoryRef> DecodeCategories(DbJItem& field) {
