@@ -182,6 +182,7 @@ void CategoryPicker::OnCheckChanged(int row, bool checked) {
 }
 
 BOOL CategoryPicker::OnCommand(WORD code, WORD id, HWND control) {
+  if (id == IDCANCEL) return TRUE;  // OK is the only way out
   if (id != IDOK) return DialogBase::OnCommand(code, id, control);
   if (SelectMode()) WriteCategoriesField(*target_.field, *target_.references);
   if (changed_) EndOk();

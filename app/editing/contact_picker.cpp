@@ -233,6 +233,7 @@ void ContactPicker::ShowContact() {
 }
 
 BOOL ContactPicker::OnCommand(WORD code, WORD id, HWND control) {
+  if (id == IDCANCEL) return TRUE;  // OK is the only way out
   if (id != IDOK) return DialogBase::OnCommand(code, id, control);
   WriteContactsField(*target_.field, *target_.references);
   CloseSession();

@@ -76,15 +76,24 @@ LRESULT ListEditPanel::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
     panel->OnCommand(HIWORD(wparam), LOWORD(wparam));
     return 0;
   }
+  // The screen closing with the text box focused: the input panel it
+  // raised goes with it.
+  if (message == WM_DESTROY && panel->input_panel_raised_) {
+    panel->text_.SetInputPanelPreference(1);
+    panel->input_panel_raised_ = false;
+  }
   return panel->CallPreviousProcedure(message, wparam, lparam);
 }
 
 void ListEditPanel::OnCommand(WORD code, WORD id) {
   switch (id) {
     case kTextBox:
-      if (code == EN_SETFOCUS) text_.SetInputPanelPreference(0);
-      else if (code == EN_KILLFOCUS) text_.SetInputPanelPreference(1);
-      else if (code == EN_CHANGE) OnTextChanged();
+      if (code == EN_SETFOCUS || code == EN_KILLFOCUS) {
+        input_panel_raised_ = code == EN_SETFOCUS;
+        text_.SetInputPanelPreference(input_panel_raised_ ? 0 : 1);
+      } else if (code == EN_CHANGE) {
+        OnTextChanged();
+      }
       break;
     case kAddButton:
       if (code == BN_CLICKED) OnAdd();

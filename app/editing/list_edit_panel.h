@@ -75,4 +75,6 @@ class ListEditPanel : public WindowBase {
   Button add_;
   Button delete_;
   ListBox list_;
+  // The text box has the focus and raised the input panel.
+  bool input_panel_raised_ = false;
 };

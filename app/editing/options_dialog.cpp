@@ -237,6 +237,7 @@ BOOL OptionsDialog::OnCommand(WORD code, WORD id, HWND control) {
     }
     return TRUE;
   }
+  if (id == IDCANCEL) return TRUE;  // OK is the only way out
   if (id != IDOK) return DialogBase::OnCommand(code, id, control);
   CommitInPlace();
   for (TSNode<DbJItem>* node = rows_.first; node != nullptr; node = node->next) {

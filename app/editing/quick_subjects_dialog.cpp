@@ -27,6 +27,7 @@ BOOL QuickSubjectsDialog::OnSize(int width, int height) {
 }
 
 BOOL QuickSubjectsDialog::OnCommand(WORD code, WORD id, HWND control) {
+  if (id == IDCANCEL) return TRUE;  // OK is the only way out
   if (id == IDOK) {
     EndCancel();  // the dialog ends with 0
     return TRUE;

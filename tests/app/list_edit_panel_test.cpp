@@ -194,9 +194,12 @@ TEST_F(PanelTest, TheInputPanelComesUpWithTheTextBoxAndGoesWhenItLosesTheFocus) 
   Then([&] { up.push_back(input_panel_up()); });
   TapItem(u"Memo");
   Then([&] { up.push_back(input_panel_up()); });
+  // Closed while the text box has the focus: the panel goes down with it.
+  Tap(kTextBox);
   PressOk();
   RunSubjects();
-  EXPECT_EQ(up, (std::vector<bool>{false, true, false}));
+  up.push_back(input_panel_up());
+  EXPECT_EQ(up, (std::vector<bool>{false, true, false, false}));
 }
 
 // ---- quick subjects ---------------------------------------------------------------

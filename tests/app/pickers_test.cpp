@@ -254,8 +254,12 @@ TEST_F(CategoryPickerTest, TheAddDeletePageChangesWhatTheSelectPageListsWhileOpe
 TEST_F(CategoryPickerTest, OkWithoutATickReturnsZeroAndWritesTheListAsItStands) {
   const CEOID travel = AddCategory(u"Travel", 1);
   AddReference(travel, u"Travel");
+  bool open_after_escape = false;
+  driver().Then([&] { driver().PressKey(VK_ESCAPE); });
+  driver().Then([&] { open_after_escape = Dialog() != 0; });  // OK is the only way out
   PressOk();
   EXPECT_EQ(Pick(), 0);
+  EXPECT_TRUE(open_after_escape);
   EXPECT_EQ(DecodeCategories(field_), (std::vector<CategoryRef>{{static_cast<DWORD>(travel), u"Travel"}}));
   EXPECT_EQ(FieldText(field_), u"Travel");
   EXPECT_EQ(Category(u"Travel").uses, 1);
