@@ -127,32 +127,14 @@ class EditingTest : public filter_test::FilterDeviceTest {
     std::vector<Row> rows;
     const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-      WCHAR text[100] = {};
-      LVITEMW item;
-      item.pszText = text;
-      item.cchTextMax = 100;
-      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
       const UINT state =
           static_cast<UINT>(SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
-      rows.push_back(Row{text, STATEIMAGEMASKTOINDEX(state) == kStateImageChecked});
+      rows.push_back(Row{filter_test::ListViewCell(list, i, 0), STATEIMAGEMASKTOINDEX(state) == kStateImageChecked});
     }
     return rows;
   }
-  // Taps row `row` of a list view on its check box or on its label; the
-  // next tap is not a double tap.
   void TapListViewRow(HWND list, int row, bool on_check_box) {
-    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), 0);
-    RECT bounds{};
-    bounds.left = LVIR_BOUNDS;
-    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds)));
-    const POINT at{bounds.left + (on_check_box ? 8 : 40), (bounds.top + bounds.bottom) / 2};
-    LVHITTESTINFO hit;
-    hit.pt = at;
-    SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    ASSERT_EQ(hit.iItem, row);
-    ASSERT_EQ(hit.flags, on_check_box ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL);
-    driver().TapClient(list, at);
-    driver().AdvanceClock(1000);
+    filter_test::TapListViewRow(driver(), list, row, on_check_box);
   }
 
   // ---- the categories database ----

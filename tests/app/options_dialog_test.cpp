@@ -51,15 +51,7 @@ class OptionsDialogTest : public EditingTest {
   }
   static HWND Fields() { return GetDlgItem(Dialog(), kFieldList); }
 
-  static std::u16string Cell(int row, int column) {
-    WCHAR text[128] = {};
-    LVITEMW item;
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    SendMessageW(Fields(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-  }
+  static std::u16string Cell(int row, int column) { return filter_test::ListViewCell(Fields(), row, column); }
   static std::vector<FieldRow> Rows() {
     std::vector<FieldRow> rows;
     const int count = static_cast<int>(SendMessageW(Fields(), LVM_GETITEMCOUNT, 0, 0));

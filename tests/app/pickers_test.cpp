@@ -420,15 +420,7 @@ class ContactPickerTest : public EditingTest {
                      node->element->GetCompany()});
     return out;
   }
-  std::u16string Cell(int row, int column) {
-    WCHAR text[64] = {};
-    LVITEMW item;
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 64;
-    SendMessageW(List(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-  }
+  std::u16string Cell(int row, int column) { return filter_test::ListViewCell(List(), row, column); }
   bool Checked(int row) {
     const auto state =
         static_cast<UINT>(SendMessageW(List(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
