@@ -1,6 +1,7 @@
 #include "app/editing/category_picker.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/editing/pickers.h"
@@ -35,14 +36,16 @@ BOOL CategoryPicker::OnInitDialog(void* data) {
   SetText(u"Categories");
 
   if (SelectMode()) CreateSelectPage();
-  if (!page_.CreatePanel(GetHwnd(), list_edit::kPanelId, PageRect())) return TRUE;
+  // The editor page opens its own handle on the database, so only now.
+  page_ = std::make_unique<CategoryListStorage>();
+  if (!page_->CreatePanel(GetHwnd(), list_edit::kPanelId, PageRect())) return TRUE;
   if (!SelectMode()) {
-    page_.Refill();
-    page_.Show();
-    page_.SetFocus();
+    page_->Refill();
+    page_->Show();
+    page_->SetFocus();
     return FALSE;
   }
-  page_.Hide();
+  page_->Hide();
   tabs_.SetCurrent(kEditTab);
   ShowTab(kEditTab);
   tabs_.SetCurrent(kSelectTab);
@@ -102,14 +105,14 @@ void CategoryPicker::FillSelectList() {
 
 void CategoryPicker::ShowTab(int tab) {
   if (tab == kEditTab) {
-    page_.Layout(PageRect());
-    page_.Refill();
-    page_.Show();
+    page_->Layout(PageRect());
+    page_->Refill();
+    page_->Show();
     select_.Hide();
-    page_.SetFocus();
+    page_->SetFocus();
   } else {
     select_.Show();
-    page_.Hide();
+    page_->Hide();
   }
 }
 
@@ -117,7 +120,7 @@ BOOL CategoryPicker::OnSize(int width, int height) {
   if (tabs_.Exists()) tabs_.Move(0, height - tab_height_, width, tab_height_);
   const RECT page = PageRect();
   if (select_.Exists()) select_.Move(page.left, page.top, page.right - page.left, page.bottom - page.top);
-  if (page_.Exists()) page_.Layout(page);
+  if (page_ != nullptr && page_->Exists()) page_->Layout(page);
   return TRUE;
 }
 
@@ -199,7 +202,7 @@ BOOL CategoryPicker::OnOtherMessage(UINT message, WPARAM /*wparam*/, LPARAM /*lp
 void CategoryPicker::OnDestroy() {
   select_.Detach();
   tabs_.Detach();
-  page_.Detach();
+  if (page_ != nullptr) page_->Detach();
   if (open_) database_.CloseDb();
   open_ = false;
 }

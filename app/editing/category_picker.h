@@ -11,6 +11,8 @@
 // Edit-only mode (no field): only the list editing panel.
 #pragma once
 
+#include <memory>
+
 #include "app/editing/category_list_storage.h"
 #include "store/db_cats.h"
 #include "store/db_citem.h"
@@ -73,5 +75,7 @@ class CategoryPicker : public DialogBase {
   bool filling_ = false;
   ListView select_;
   TabStrip tabs_;
-  CategoryListStorage page_;
+  // Made once the database is open: a picker that cannot open it shows
+  // nothing and asks nothing more of it.
+  std::unique_ptr<CategoryListStorage> page_;
 };

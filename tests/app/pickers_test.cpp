@@ -273,6 +273,29 @@ TEST_F(CategoryPickerTest, OkWithoutATickReturnsZeroAndWritesTheListAsItStands) 
   EXPECT_EQ(FieldText(field_), u"");
 }
 
+TEST_F(CategoryPickerTest, WithoutACategoriesDatabaseItShowsNothingAndOkKeepsTheReferences) {
+  const CEOID travel = AddCategory(u"Travel", 1);
+  AddReference(travel, u"Travel");
+  {
+    DbCats database;
+    ASSERT_EQ(database.Open(0), 1);
+    ASSERT_EQ(database.DeleteDb(0), 1);
+  }
+  bool has_list = true, has_panel = true;
+  driver().Then([&] {
+    has_list = SelectList() != 0;
+    has_panel = GetDlgItem(Dialog(), list_edit::kPanelId) != 0;
+  });
+  PressOk();
+  EXPECT_EQ(Pick(), 0);
+  EXPECT_FALSE(has_list);
+  EXPECT_FALSE(has_panel);
+  ASSERT_EQ(Boxes().size(), 1u) << "the store reports the missing database once";
+  EXPECT_NE(Boxes()[0].text.find(u"(37)"), std::u16string::npos);
+  EXPECT_EQ(DecodeCategories(field_), (std::vector<CategoryRef>{{static_cast<DWORD>(travel), u"Travel"}}));
+  EXPECT_EQ(FieldText(field_), u"Travel");
+}
+
 TEST_F(CategoryPickerTest, WithoutAFieldOnlyTheEditorPageShows) {
   bool has_list = true, has_tabs = true, panel_visible = false;
   driver().Then([&] {
