@@ -1,5 +1,6 @@
 #include "app/main_window/journal_window.h"
 
+#include "app/editing/options_dialog.h"
 #include "app/entries/sort_order.h"
 #include "app/filter/filter_dialog.h"
 #include "app/filter/show_menu.h"
@@ -167,6 +168,10 @@ void JournalWindow::OnCommand(WORD code, WORD id) {
       break;
     case res::kCmdFilterSave:
       context_.filter->Save();
+      break;
+    case res::kCmdOptions:
+      RunOptionsDialog(context_.module, GetHwnd(), *context_.settings);
+      list_.Refill();
       break;
     default:
       break;

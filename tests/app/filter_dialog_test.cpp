@@ -203,20 +203,7 @@ class FilterScreenTest : public FilterDeviceTest {
   INT_PTR RunDialog() { return FilterDialog::Run(*filter_, module_, main_window_); }
 
   // Taps a list row on its label, or on its check box.
-  void TapRow(int list_id, int row, bool on_check_box) {
-    HWND list = Item(list_id);
-    RECT bounds{};
-    bounds.left = LVIR_BOUNDS;
-    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds)));
-    const POINT at{bounds.left + (on_check_box ? 8 : 40), (bounds.top + bounds.bottom) / 2};
-    LVHITTESTINFO hit;
-    hit.pt = at;
-    SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    ASSERT_EQ(hit.iItem, row);
-    ASSERT_EQ(hit.flags, on_check_box ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL);
-    driver().TapClient(list, at);
-    driver().AdvanceClock(1000);  // the next tap is not a double tap
-  }
+  void TapRow(int list_id, int row, bool on_check_box) { TapListViewRow(driver(), Item(list_id), row, on_check_box); }
 
   std::vector<MainWindow::Command> Commands() const { return main_.commands; }
 

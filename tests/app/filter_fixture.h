@@ -14,6 +14,8 @@
 #include "app/resources/app_resources.h"
 #include "app/start/app_settings.h"
 #include "platform/base/roots.h"
+#include "platform/gui/controls/commctrl.h"
+#include "platform/gui/testing/driver.h"
 #include "platform/gui/display/image_resources.h"
 #include "platform/objectstore/objectstore.h"
 #include "platform/registry/registry.h"
@@ -49,6 +51,34 @@ inline std::vector<BYTE> CategoriesBlob(const std::vector<Category>& categories)
     stream.WriteWide(c.name.c_str());
   }
   return std::vector<BYTE>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
+}
+
+// Taps row `row` of a list view on its check box or on its label, after
+// checking that the point hits that part; the next tap is not a double tap.
+inline void TapListViewRow(gui::testing::Driver& driver, HWND list, int row, bool on_check_box) {
+  SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), 0);
+  RECT bounds{};
+  bounds.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds)));
+  const POINT at{bounds.left + (on_check_box ? 8 : 40), (bounds.top + bounds.bottom) / 2};
+  LVHITTESTINFO hit;
+  hit.pt = at;
+  SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  ASSERT_EQ(hit.iItem, row);
+  ASSERT_EQ(hit.flags, on_check_box ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL);
+  driver.TapClient(list, at);
+  driver.AdvanceClock(1000);
+}
+
+// The text of one cell of a list view (column 0: the item's own text).
+inline std::u16string ListViewCell(HWND list, int row, int column) {
+  WCHAR text[128] = {};
+  LVITEMW item;
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = 128;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return text;
 }
 
 // The store and registry of a fresh handheld for each test: the categories
