@@ -521,6 +521,9 @@ void EntryEditor::Commit() {
   in_place_.Close();
   current_ = nullptr;
   current_row_ = -1;
+  // The tapped row stays marked only while its control is open, so that
+  // the value shows in its own colour (the stopwatch's blue) afterwards.
+  list_.SetItemState(-1, 0, LVIS_SELECTED);
   list_.SetFocus();
   committing_ = false;
 }

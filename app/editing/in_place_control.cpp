@@ -30,7 +30,7 @@ BOOL InPlaceControl::OpenCalendar(HWND parent, UINT id, int left, int top, bool 
   calendar_above_ = above;
   const int y = above ? top - calendar_size_.cy : top;
   calendar_.SetSelection(day);
-  calendar_.SetPos(HWND_TOP, left, y, calendar_size_.cx, calendar_size_.cy, SWP_SHOWWINDOW);
+  calendar_.SetPos(HWND_TOP, CalendarLeft(left), y, calendar_size_.cx, calendar_size_.cy, SWP_SHOWWINDOW);
   calendar_.SetFocus();
   return TRUE;
 }
@@ -92,9 +92,18 @@ HWND InPlaceControl::GetHwnd() const {
   return window != nullptr ? window->GetHwnd() : 0;
 }
 
+int InPlaceControl::CalendarLeft(int left) const {
+  // A month is wider than the value column: rather than run off the
+  // screen's right edge, the calendar moves left as far as it must.
+  RECT parent{};
+  if (!GetClientRect(calendar_.GetParentWindow(), &parent)) return left;
+  return std::max<int>(0, std::min<int>(left, parent.right - calendar_size_.cx));
+}
+
 void InPlaceControl::CalendarRect(const RECT& row_value, RECT* out) const {
   const int top = calendar_above_ ? row_value.top - calendar_size_.cy : row_value.bottom;
-  *out = RECT{row_value.left, top, row_value.left + calendar_size_.cx, top + calendar_size_.cy};
+  const int left = CalendarLeft(row_value.left);
+  *out = RECT{left, top, left + calendar_size_.cx, top + calendar_size_.cy};
 }
 
 void InPlaceControl::Place(const RECT& row_value) {

@@ -24,8 +24,9 @@ class InPlaceControl {
   // Each is TRUE when the control exists afterwards (on FALSE none is open).
   // A text edit over `rect` holding `text`, all of it selected.
   BOOL OpenText(HWND parent, UINT id, const RECT& rect, HFONT font, LPCWSTR text);
-  // A month calendar with its left edge at `left`, its top at `top`, or
-  // its bottom at `top` when `above`; it selects `day`.
+  // A month calendar with its left edge at `left` (moved left as far as
+  // needed to stay inside the parent), its top at `top`, or its bottom at
+  // `top` when `above`; it selects `day`.
   BOOL OpenCalendar(HWND parent, UINT id, int left, int top, bool above, const SYSTEMTIME& day);
   // A time picker ("hh:mm tt") over `rect` showing `time`.
   BOOL OpenTime(HWND parent, UINT id, const RECT& rect, HFONT font, const SYSTEMTIME& time);
@@ -57,6 +58,8 @@ class InPlaceControl {
  private:
   WindowBase* Window();
   const WindowBase* Window() const;
+  // The calendar's left edge for a wanted one, kept inside the parent.
+  int CalendarLeft(int left) const;
   void CalendarRect(const RECT& row_value, RECT* out) const;
 
   Kind kind_ = Kind::kNone;

@@ -534,6 +534,9 @@ TEST_F(EntryEditorTest, CalendarOpensBelowAnUpperRow) {
           }});
   EXPECT_EQ(calendar.top, row.bottom);
   EXPECT_GT(calendar.bottom - calendar.top, 100);
+  // A month is wider than the value column; it stays on the screen.
+  EXPECT_LE(calendar.right, 240);
+  EXPECT_GT(calendar.left, 0);
 }
 
 // ---- the note ---------------------------------------------------------------------
@@ -705,6 +708,9 @@ TEST_F(EntryEditorTest, StopwatchMinutesAreSavedByOkWithoutMarkingTheEntry) {
     return row;
   };
   RunEdit(oid, {CloseSubjectList(),
+                // The Duration row tapped and left: its value must still show blue.
+                [&] { TapValue(kDuration); },
+                [&] { TapLabel(kDuration); },
                 [&] { driver_.Tap(stopwatch); },
                 [&] {
                   pressed = SendMessageW(SHFindMenuBar(EditorWindow()), TB_ISBUTTONCHECKED, kCmdStopwatch, 0) != 0;
