@@ -62,7 +62,6 @@ void RegisterNoteBar(HINSTANCE module) {
 
 void RegisterEditorResources(HINSTANCE module) {
   RegisterStringTable(module, {
-                                  {kStrEditQuickSubjects, u"<Edit Quick Subjects>"},
                                   {kStrTitle, u"Journal Entry"},
                                   {kStrMaximumReached, u"You have reached the limit of characters permitted for this Entry."},
                               });

@@ -13,8 +13,7 @@ inline constexpr UINT kNoteMenuBar = 106;
 // The stopwatch's image in the application's toolbar bitmap (145).
 inline constexpr int kStopwatchImage = 6;
 
-// Strings.
-inline constexpr UINT kStrEditQuickSubjects = 40034;  // "<Edit Quick Subjects>"
+// Strings (the Subject list's "<Edit Quick Subjects>" is res::kStrEditQuickSubjects).
 inline constexpr UINT kStrTitle = 40039;              // "Journal Entry"
 inline constexpr UINT kStrMaximumReached = 40042;     // the note's text limit was reached
 

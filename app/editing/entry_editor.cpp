@@ -8,6 +8,7 @@
 #include "app/editing/editor_resources.h"
 #include "app/editing/field_text.h"
 #include "app/editing/pickers.h"
+#include "app/editing/subject_list_storage.h"
 #include "app/resources/resource_ids.h"
 #include "platform/base/message_box.h"
 #include "platform/gui/core/input.h"
@@ -36,12 +37,6 @@ constexpr int kControlRightMargin = 6;
 constexpr int kOpeningTapAboveBottom = 10;
 constexpr int kOpeningTapLeftOfRight = 20;
 
-// Quick subjects under "Options": "scount" of them, named "subj0", "subj1"...
-constexpr const WCHAR* kQuickSubjectCount = u"scount";
-constexpr int kQuickSubjectChars = 100;
-// A damaged count must not make the editor read values without end.
-constexpr DWORD kMaxQuickSubjects = 1000;
-
 // The change flags a saved entry gets: changed for both partners.
 constexpr DWORD kChangedForBoth = journal::kChangedForPartner1 | journal::kChangedForPartner2;
 
@@ -55,17 +50,11 @@ WString LoadText(HINSTANCE module, UINT id, LPCWSTR fallback) {
   return text;
 }
 
-std::vector<WString> ReadQuickSubjects(AppSettings& settings) {
-  std::vector<WString> subjects;
-  const DWORD count = std::min(settings.Number(kQuickSubjectCount, 0), kMaxQuickSubjects);
-  for (DWORD i = 0; i < count; ++i) {
-    const std::string name = "subj" + std::to_string(i);
-    WCHAR subject[kQuickSubjectChars] = {};
-    // A subject too long for the buffer reads as empty and is not offered.
-    settings.GetString(settings.OptionsKey(), std::u16string(name.begin(), name.end()).c_str(), u"", subject,
-                       kQuickSubjectChars);
-    if (subject[0] != 0) subjects.emplace_back(subject);
-  }
+// The quick subjects the Subject list offers, each as the editor's buffer
+// of quick_subjects::kQuickSubjectChars units holds it.
+std::vector<std::u16string> OfferedSubjects(AppSettings& settings) {
+  std::vector<std::u16string> subjects = quick_subjects::Read(settings);
+  for (std::u16string& subject : subjects) subject.resize(std::min<size_t>(subject.size(), quick_subjects::kQuickSubjectChars - 1));
   return subjects;
 }
 
@@ -470,8 +459,8 @@ void EntryEditor::FillCombo(DbJItem& field) {
   combo.Reset();
   switch (field.GetPropID()) {
     case journal::kPropSubject:
-      combo.AddString(LoadText(module_, kStrEditQuickSubjects, u"<Edit Quick Subjects>").CStr());
-      for (const WString& subject : ReadQuickSubjects(settings_)) combo.AddString(subject.CStr());
+      combo.AddString(LoadText(module_, res::kStrEditQuickSubjects, u"<Edit Quick Subjects>").CStr());
+      for (const std::u16string& subject : OfferedSubjects(settings_)) combo.AddString(subject.c_str());
       break;
     case journal::kPropDuration:
       for (LPCWSTR suggestion : field_text::kDurationSuggestions) combo.AddString(suggestion);
@@ -583,7 +572,7 @@ void EntryEditor::CommitCombo(DbJItem& field) {
   } else {
     // The combo shows the default text for an empty subject, and the list's
     // first item is a command: neither becomes a subject.
-    const WString edit_quick = LoadText(module_, kStrEditQuickSubjects, u"<Edit Quick Subjects>");
+    const WString edit_quick = LoadText(module_, res::kStrEditQuickSubjects, u"<Edit Quick Subjects>");
     const bool none = typed.IsEmpty() || SameText(typed, edit_quick.CStr()) || SameText(typed, field.GetDefault());
     field.SetStrValue(none ? u"" : typed.CStr());
   }
@@ -625,7 +614,7 @@ void EntryEditor::OnInPlaceCommand(WORD code) {
     WString picked;
     combo.GetItemText(combo.GetCurrentSelection(), &picked);
     if (field.GetPropID() == journal::kPropSubject &&
-        SameText(picked, LoadText(module_, kStrEditQuickSubjects, u"<Edit Quick Subjects>").CStr())) {
+        SameText(picked, LoadText(module_, res::kStrEditQuickSubjects, u"<Edit Quick Subjects>").CStr())) {
       EditQuickSubjects(module_, GetHwnd(), settings_);
       if (!in_place_.IsOpen()) return;
       FillCombo(field);

@@ -1,5 +1,6 @@
 #include "app/editing/field_text.h"
 
+#include "app/editing/reference_fields.h"
 #include "platform/base/wide_text.h"
 #include "store/byte_stream.h"
 #include "store/journal_schema.h"
@@ -50,7 +51,8 @@ WString Joined(const TSList<Item>& list, LPCWSTR separator, Name name) {
   for (TSNode<Item>* node = list.first; node != nullptr; node = node->next) {
     if (node->element == nullptr) continue;
     if (!out.IsEmpty()) out.Append(separator);
-    out.Append(name(*node->element));
+    const LPCWSTR text = name(*node->element);
+    out.Append(text != nullptr ? text : u"");
   }
   return out;
 }
@@ -58,7 +60,7 @@ WString Joined(const TSList<Item>& list, LPCWSTR separator, Name name) {
 }  // namespace
 
 WString CategoryNames(const TSList<DbCItem>& categories) {
-  return Joined(categories, u", ", [](const DbCItem& c) { return c.GetStrValue() != nullptr ? c.GetStrValue() : u""; });
+  return Joined(categories, u", ", [](const DbCItem& c) { return CategoryReferenceName(c); });
 }
 
 WString ContactNames(const TSList<DbAItem>& contacts) {

@@ -7,18 +7,6 @@
 #include "platform/gui/core/window.h"
 #include "store/record_buffer.h"
 
-namespace {
-
-// Copies text into a list's buffer, cut to its capacity.
-void CopyText(const std::u16string& text, LPWSTR buffer, int capacity) {
-  if (buffer == nullptr || capacity <= 0) return;
-  const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
-  std::copy_n(text.data(), n, buffer);
-  buffer[n] = 0;
-}
-
-}  // namespace
-
 EntryList::EntryList(DbJournal& journal, EntryFilter& filter, EntrySelection& selection)
     : journal_(journal), filter_(filter), selection_(selection), reader_(journal, filter) {}
 
@@ -113,7 +101,8 @@ BOOL EntryList::HandleNotify(const NMHDR* header, LRESULT* result, HWND main_win
 void EntryList::FillDisplayInfo(NMLVDISPINFOW* info) {
   LVITEMW& item = info->item;
   const EntryRow row = Row(item.iItem);
-  if ((item.mask & LVIF_TEXT) != 0) CopyText(item.iSubItem == 0 ? row.date : row.subject, item.pszText, item.cchTextMax);
+  if ((item.mask & LVIF_TEXT) != 0)
+    CopyDisplayText(item.iSubItem == 0 ? row.date : row.subject, item.pszText, item.cchTextMax);
   if ((item.mask & LVIF_PARAM) != 0) item.lParam = static_cast<LPARAM>(row.oid);
 }
 

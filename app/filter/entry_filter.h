@@ -31,6 +31,10 @@ struct CategoryRecord {
   LONG record = 0;
   bool has_value = false;
   SHORT value = 0;
+
+  // Read with the visible flag: a record without the flag counts as shown,
+  // as DbCategories::IsHidden has it.
+  bool IsShown() const { return !has_value || value != 0; }
 };
 
 // Appends every named category of the categories database, in name order,

@@ -86,8 +86,7 @@ bool FilterDialog::FillCategories() {
   filling_ = true;
   int row = 0;
   for (const CategoryRecord& category : all) {
-    // A record without the flag counts as shown, as DbCategories::IsHidden has it.
-    if (category.has_value && category.value == 0) continue;
+    if (!category.IsShown()) continue;
     const int inserted = categories_.InsertItem(row++, category.name.c_str(), static_cast<LPARAM>(category.record));
     DbCItem item(categories::kPropName);
     item.SetMatchName(category.name.c_str());
@@ -273,17 +272,7 @@ void FilterDialog::OnCheckChanged(int list_id, int row, UINT old_image, UINT new
 }
 
 void FilterDialog::OnListTap(ListView& list, POINT point) {
-  UINT part = 0;
-  const int row = list.HitTest(point, &part);
-  if (row < 0) return;
-  if ((part & LVHT_ONITEMSTATEICON) != 0) {
-    // The list toggled the box itself.
-    list.SelectItem(row);
-    list.SetFocus();
-  } else if ((part & LVHT_ONITEMLABEL) != 0) {
-    list.SetCheckState(row, !list.GetCheckState(row));
-    changed_ = true;
-  }
+  if (list.ToggleCheckOnTap(point)) changed_ = true;
 }
 
 void FilterDialog::Clear() {

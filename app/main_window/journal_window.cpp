@@ -1,6 +1,7 @@
 #include "app/main_window/journal_window.h"
 
 #include "app/editing/entry_editor.h"
+#include "app/editing/options_dialog.h"
 #include "app/entries/sort_order.h"
 #include "app/filter/filter_dialog.h"
 #include "app/filter/show_menu.h"
@@ -176,6 +177,10 @@ void JournalWindow::OnCommand(WORD code, WORD id) {
       break;
     case res::kCmdEdit:
       if (context_.selection->current != 0) RunEditor(nullptr);
+      break;
+    case res::kCmdOptions:
+      RunOptionsDialog(context_.module, GetHwnd(), *context_.settings);
+      list_.Refill();
       break;
     default:
       break;

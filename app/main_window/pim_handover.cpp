@@ -1,30 +1,12 @@
 #include "app/main_window/pim_handover.h"
 
+#include "app/start/com_held.h"
 #include "platform/base/message_box.h"
 #include "platform/com/activation.h"
 #include "platform/pim/pim_object_model.h"
 
 namespace pim_handover {
 namespace {
-
-// Holds one interface pointer and releases it.
-template <class T>
-class Held {
- public:
-  Held() = default;
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (p_ != nullptr) p_->Release();
-  }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  void** Out() { return reinterpret_cast<void**>(&p_); }
-  T** Typed() { return &p_; }
-
- private:
-  T* p_ = nullptr;
-};
 
 void TakeText(BSTR text, WString* out) {
   if (text == nullptr) return;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/editing/editor_resources.h"
+#include "app/editing/contact_picker.h"
 #include "app/filter/filter_template.h"
 #include "app/lock/keypad_template.h"
 #include "app/resources/about_template.h"
@@ -93,6 +94,16 @@ void RegisterAppResources(HINSTANCE module) {
   gui::RegisterDialogResource(module, kFilterTemplate, FilterTemplate());
   gui::RegisterMenuBarResource(module, kFilterMenuBar, FilterMenuBar());
   editor_res::RegisterEditorResources(module);
+  RegisterStringTable(module, {
+                                  {kStrPasswordRow, u"Password"},
+                                  {kStrConfirmDeletesRow, u"Confirm Deletes"},
+                                  {kStrSubjectsRow, u"Subjects"},
+                                  {kStrEditCategories, u"<Edit Categories>"},
+                                  {kStrEditQuickSubjects, u"<Edit Quick Subjects>"},
+                                  {kStrCategoriesRow, u"Categories"},
+                                  {kStrNoPassword, u"<No Password>"},
+                              });
+  gui::RegisterBitmapResource(module, contact_picker::kCheckBoxBitmap, contact_picker::CheckBoxImages());
   ui::RegisterFrameworkResources(module);
 }
 

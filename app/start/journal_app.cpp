@@ -9,6 +9,7 @@
 #include "platform/gui/core/window.h"
 #include "platform/gui/display/image_resources.h"
 #include "platform/gui/shell/shell.h"
+#include "platform/gui/store_notifications.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ bool JournalApp::Start(int show_command) {
     return false;
   }
   gui::StartShell();
+  // Screens that keep a database open with their window (the categories
+  // picker) hear of other handles' changes as posted messages.
+  gui::ConnectStoreNotifications();
   if (!RegisterWindowClass(class_name)) return false;
 
   // The window fills the visible desktop; with the input panel down the

@@ -1,5 +1,6 @@
 #include "ui/controls/list_view.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -167,4 +168,25 @@ HIMAGELIST ListView::SetImageList(HIMAGELIST list, int kind) {
 
 HIMAGELIST ListView::GetImageList(int kind) const {
   return static_cast<HIMAGELIST>(Send(LVM_GETIMAGELIST, static_cast<WPARAM>(kind), 0));
+}
+
+bool ListView::ToggleCheckOnTap(POINT point) {
+  UINT part = 0;
+  const int row = HitTest(point, &part);
+  if (row < 0) return false;
+  if ((part & LVHT_ONITEMSTATEICON) != 0) {
+    SelectItem(row);
+    SetFocus();
+    return false;
+  }
+  if ((part & LVHT_ONITEMLABEL) == 0) return false;
+  SetCheckState(row, !GetCheckState(row));
+  return true;
+}
+
+void CopyDisplayText(const std::u16string& text, LPWSTR buffer, int capacity) {
+  if (buffer == nullptr || capacity <= 0) return;
+  const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
+  std::copy_n(text.data(), n, buffer);
+  buffer[n] = 0;
 }

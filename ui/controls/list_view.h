@@ -13,9 +13,15 @@
 // theirs directly after WindowBase's.
 #pragma once
 
+#include <string>
+
 #include "platform/gui/controls/commctrl.h"
 #include "store/wstring.h"
 #include "ui/window_base.h"
+
+// Copies an item's text into the buffer of an LVN_GETDISPINFOW request,
+// cut to its capacity and terminated (nothing for a null buffer).
+void CopyDisplayText(const std::u16string& text, LPWSTR buffer, int capacity);
 
 class ListView : public WindowBase {
  public:
@@ -96,6 +102,11 @@ class ListView : public WindowBase {
   // given, receives the part hit: LVHT_ONITEMLABEL, LVHT_ONITEMICON,
   // LVHT_ONITEMSTATEICON (the check box) or LVHT_NOWHERE.
   int HitTest(POINT point, UINT* flags = nullptr) const;
+
+  // A tap (NM_CLICK) on a list with check boxes: on a box, which the list
+  // toggled itself, the row is selected and focused; on a label, the box is
+  // toggled. Returns true when this call toggled a box.
+  bool ToggleCheckOnTap(POINT point);
 
   // ---- image lists ----
   // `kind` is LVSIL_SMALL or LVSIL_STATE. The list stays the caller's;
