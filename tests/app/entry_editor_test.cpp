@@ -12,8 +12,15 @@
 #include <vector>
 
 #include "app/editing/editor_resources.h"
+#include "app/editing/category_picker.h"
+#include "app/editing/contact_picker.h"
+#include "app/editing/list_edit_panel.h"
 #include "app/editing/note_page.h"
+#include "app/editing/quick_subjects_dialog.h"
 #include "app/resources/resource_ids.h"
+#include "app/start/com_held.h"
+#include "platform/com/activation.h"
+#include "platform/pim/pim_object_model.h"
 #include "platform/base/codepage.h"
 #include "platform/gui/core/input.h"
 #include "platform/gui/core/window.h"
@@ -172,6 +179,47 @@ class EntryEditorTest : public app_test::AppTest {
     GetClientRect(InPlace(), &client);
     const int grid_left = std::max<int>(2, (client.right - 7 * 24) / 2);
     driver_.TapClient(InPlace(), POINT{grid_left + cell % 7 * 24 + 12, 2 + 20 + 16 + cell / 7 * 16 + 8});
+  }
+  // Ticks row `row` of a picker's list view on its check box.
+  void TickRow(HWND list, int row) {
+    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), 0);
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+    driver_.TapClient(list, POINT{bounds.left + 8, (bounds.top + bounds.bottom) / 2});
+  }
+  static HWND CategoryList() {
+    CategoryPicker* picker = DialogRoute<CategoryPicker>::Running();
+    return picker != nullptr ? GetDlgItem(picker->GetHwnd(), category_picker::kSelectList) : 0;
+  }
+  static HWND ContactList() {
+    ContactPicker* picker = DialogRoute<ContactPicker>::Running();
+    return picker != nullptr ? GetDlgItem(picker->GetHwnd(), contact_picker::kContactList) : 0;
+  }
+  // Contacts in the device's PIM, as its Contacts program would add them.
+  static void AddContacts(const std::vector<std::pair<std::u16string, std::u16string>>& contacts) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    {
+      Held<IPOutlookApp> app;
+      ASSERT_TRUE(SUCCEEDED(
+          CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp, app.Out())));
+      ASSERT_TRUE(SUCCEEDED(app->Logon(0)));
+      Held<IFolder> folder;
+      Held<IPOutlookItemCollection> items;
+      ASSERT_TRUE(SUCCEEDED(app->GetDefaultFolder(olFolderContacts, folder.Typed())));
+      ASSERT_TRUE(SUCCEEDED(folder->get_Items(items.Typed())));
+      for (const auto& [file_as, company] : contacts) {
+        Held<IUnknown> item;
+        ASSERT_TRUE(SUCCEEDED(items->Add(item.Typed())));
+        Held<IContact> contact;
+        ASSERT_TRUE(SUCCEEDED(item->QueryInterface(IID_IContact, contact.Out())));
+        contact->put_FileAs(const_cast<BSTR>(file_as.c_str()));
+        contact->put_CompanyName(const_cast<BSTR>(company.c_str()));
+        ASSERT_TRUE(SUCCEEDED(contact->Save()));
+      }
+      app->Logoff();
+    }
+    CoUninitialize();
   }
   // Types into the open control, replacing its selected text.
   void Type(const std::u16string& text) { driver_.Type(text); }
@@ -480,6 +528,77 @@ TEST_F(EntryEditorTest, ChoosingADurationSuggestionCommitsIt) {
   EXPECT_EQ(Read(FirstRecord()).duration, 10 * kMinute);
 }
 
+// ---- quick subjects -------------------------------------------------------------
+
+TEST_F(EntryEditorTest, EditQuickSubjectsOpensItsDialogAndNeverBecomesTheSubject) {
+  StartApp();
+  app_->Settings().PutNumber(u"scount", 2);
+  app_->Settings().PutText(u"subj0", u"Site visit");
+  app_->Settings().PutText(u"subj1", u"Call back");
+  auto items = [] {
+    std::vector<std::u16string> out;
+    const int count = static_cast<int>(SendMessageW(InPlace(), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      WCHAR text[100] = {};
+      SendMessageW(InPlace(), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  auto subjects_dialog = [] {
+    QuickSubjectsDialog* dialog = DialogRoute<QuickSubjectsDialog>::Running();
+    return dialog != nullptr ? dialog->GetHwnd() : HWND{0};
+  };
+  auto panel_item = [&](int id) { return GetDlgItem(GetDlgItem(subjects_dialog(), list_edit::kPanelId), id); };
+  std::vector<std::u16string> offered, offered_after;
+  bool dialog_opened = false;
+  std::u16string subject_after, text_after;
+  RunNew({[&] {
+            offered = items();
+            PickItem(0);  // "<Edit Quick Subjects>"
+          },
+          [&] {
+            // The quick subjects dialog runs over the editor: add one there.
+            dialog_opened = subjects_dialog() != 0;
+            ASSERT_TRUE(driver_.TapControl(panel_item(list_edit::kTextBox)));
+          },
+          [&] { Type(u"Follow-up"); },
+          [&] { ASSERT_TRUE(driver_.TapControl(panel_item(list_edit::kAddButton))); },
+          [&] { PressOk(); },  // closes the quick subjects dialog
+          [&] {
+            offered_after = items();
+            text_after = driver_.Text(InPlace());
+            TapLabel(kDate);  // closes nothing: the list is up no more, so this commits
+          },
+          [&] {
+            subject_after = Value(kSubject);
+            PressOk();
+          }});
+  EXPECT_EQ(offered, (std::vector<std::u16string>{u"<Edit Quick Subjects>", u"Call back", u"Site visit"}));
+  EXPECT_TRUE(dialog_opened);
+  EXPECT_EQ(offered_after,
+            (std::vector<std::u16string>{u"<Edit Quick Subjects>", u"Call back", u"Follow-up", u"Site visit"}));
+  EXPECT_EQ(text_after, u"<Blank>");
+  EXPECT_EQ(subject_after, u"<Blank>");
+  // Choosing counted as a change: the entry is written, without a subject.
+  const Stored entry = Read(FirstRecord());
+  ASSERT_TRUE(entry.found);
+  EXPECT_EQ(entry.subject, u"");
+}
+
+TEST_F(EntryEditorTest, AQuickSubjectChosenBecomesTheSubject) {
+  StartApp();
+  app_->Settings().PutNumber(u"scount", 1);
+  app_->Settings().PutText(u"subj0", u"Site visit");
+  RunNew({[&] { PickItem(1); },
+          [&] { TapLabel(kDate); },
+          [&] {
+            EXPECT_EQ(Value(kSubject), u"Site visit");
+            PressOk();
+          }});
+  EXPECT_EQ(Read(FirstRecord()).subject, u"Site visit");
+}
+
 // ---- date and time ------------------------------------------------------------------
 
 TEST_F(EntryEditorTest, ADayChosenKeepsTheTimeAndATimeChosenKeepsTheDay) {
@@ -681,6 +800,27 @@ TEST_F(EntryEditorTest, NoteUndoRedoAndClipboard) {
   EXPECT_EQ(after_paste, u"oneone");
 }
 
+TEST_F(EntryEditorTest, TheNoteControlsTextLimitIsReported) {
+  StartApp();
+  RunNew({CloseSubjectList(),
+          [&] { TapValue(kBody); },
+          [&] {
+            // The editor sets no limit of its own; a control limit of 5 here.
+            SendMessageW(NoteWindow(), EM_EXLIMITTEXT, 0, 5);
+            Type(u"123456789");
+          },
+          [&] {
+            EXPECT_EQ(NotePlainText(), u"12345");
+            PressOk();
+          }});
+  ASSERT_FALSE(driver_.message_boxes().empty());
+  for (const MessageBoxRequest& box : driver_.message_boxes()) {
+    EXPECT_EQ(box.text, u"You have reached the limit of characters permitted for this Entry.");
+    EXPECT_EQ(box.caption, u"Maximum Reached");
+    EXPECT_EQ(box.flags, MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
 // ---- the stopwatch ----------------------------------------------------------------
 
 // Whether some pixel of the row's value is drawn in pure-ish blue.
@@ -785,6 +925,7 @@ TEST_F(EntryEditorTest, PimPrefillOpensANewModifiedEntry) {
 // list, and after the journal starts again on the same device, opened with
 // a double tap in the list and found with every value as it was left.
 TEST_F(EntryEditorTest, EveryFieldSurvivesARestartOfTheJournal) {
+  AddContacts({{u"Avery, Sam", u"North Yard"}, {u"Brook, Lee", u""}, {u"Carver, Jo", u"Mill Lane"}});
   StartApp();
   std::vector<std::u16string> saved;
   std::vector<BYTE> note_saved;
@@ -811,6 +952,14 @@ TEST_F(EntryEditorTest, EveryFieldSurvivesARestartOfTheJournal) {
           // Leaving the edit lowers the input panel and the list grows under
           // the pen: commit on the label first, then go for the note.
           [&] { TapLabel(kCompany); },
+          [&] { TapValue(kCategories); },
+          [&] { TickRow(CategoryList(), 4); },  // Travel
+          [&] { TickRow(CategoryList(), 0); },  // Business
+          [&] { PressOk(); },
+          [&] { TapValue(kContacts); },
+          [&] { TickRow(ContactList(), 2); },
+          [&] { TickRow(ContactList(), 0); },
+          [&] { PressOk(); },
           [&] { TapValue(kBody); },
           [&] { Type(u"Roof checked\rGutters next week"); },
           [&] {
@@ -831,6 +980,8 @@ TEST_F(EntryEditorTest, EveryFieldSurvivesARestartOfTheJournal) {
   EXPECT_EQ(saved[kDuration], u"1 hour 15 min");
   EXPECT_EQ(saved[kType], u"Remote session");
   EXPECT_EQ(saved[kCompany], u"North Yard");
+  EXPECT_EQ(saved[kCategories], u"Travel, Business");
+  EXPECT_EQ(saved[kContacts], u"Carver, Jo; Avery, Sam");
   EXPECT_EQ(saved[kBody], u"Roof checked\r\nGutters next week");
   const CEOID oid = FirstRecord();
   const Stored first = Read(oid);
@@ -869,6 +1020,10 @@ TEST_F(EntryEditorTest, EveryFieldSurvivesARestartOfTheJournal) {
   EXPECT_EQ(second.date, first.date);
   EXPECT_EQ(second.duration, 75 * kMinute);
   EXPECT_EQ(second.body, first.body);
+  EXPECT_EQ(second.categories, first.categories);
+  EXPECT_EQ(second.contacts, first.contacts);
+  EXPECT_FALSE(first.categories.empty());
+  EXPECT_FALSE(first.contacts.empty());
 }
 
 }  // namespace
