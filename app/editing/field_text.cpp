@@ -67,41 +67,52 @@ WString ContactNames(const TSList<DbAItem>& contacts) {
   return Joined(contacts, u"; ", [](const DbAItem& c) { return c.GetFileAs() != nullptr ? c.GetFileAs() : u""; });
 }
 
-int DecodeCategories(const CEBLOB* blob, TSList<DbCItem>* out) {
+namespace {
+
+// Reads records from the blob with `read_one` (false: the rest is damaged)
+// and appends each item it makes to the list.
+template <class Item, class ReadOne>
+int DecodeEach(const CEBLOB* blob, TSList<Item>* out, ReadOne read_one) {
   if (out == nullptr || blob == nullptr || blob->dwCount == 0 || blob->lpb == nullptr) return 0;
   ByteStream stream(*blob);
   int added = 0;
   while (stream.HasMore()) {
-    DWORD record = 0;
-    WString name;
-    if (!stream.ReadULong(&record) || !stream.ReadWideString(name)) break;
-    auto* item = new DbCItem(categories::kPropName);
-    item->SetStrValue(name.CStr());
-    item->SetMatchName(name.CStr());
-    item->SetRecordOid(static_cast<LONG>(record));
+    Item* item = read_one(stream);
+    if (item == nullptr) break;
     out->AddItem(item);
     ++added;
   }
   return added;
 }
 
+}  // namespace
+
+int DecodeCategories(const CEBLOB* blob, TSList<DbCItem>* out) {
+  return DecodeEach(blob, out, [](ByteStream& stream) -> DbCItem* {
+    DWORD record = 0;
+    WString name;
+    if (!stream.ReadULong(&record) || !stream.ReadWideString(name)) return nullptr;
+    auto* item = new DbCItem(categories::kPropName);
+    item->SetStrValue(name.CStr());
+    item->SetMatchName(name.CStr());
+    item->SetRecordOid(static_cast<LONG>(record));
+    return item;
+  });
+}
+
 int DecodeContacts(const CEBLOB* blob, TSList<DbAItem>* out) {
-  if (out == nullptr || blob == nullptr || blob->dwCount == 0 || blob->lpb == nullptr) return 0;
-  ByteStream stream(*blob);
-  int added = 0;
-  while (stream.HasMore()) {
+  return DecodeEach(blob, out, [](ByteStream& stream) -> DbAItem* {
     DWORD contact = 0;
     WString file_as;
     WString company;
-    if (!stream.ReadULong(&contact) || !stream.ReadWideString(file_as) || !stream.ReadWideString(company)) break;
+    if (!stream.ReadULong(&contact) || !stream.ReadWideString(file_as) || !stream.ReadWideString(company))
+      return nullptr;
     auto* item = new DbAItem();
     item->SetFileAs(file_as.CStr());
     item->SetCompany(company.CStr());
     item->SetContactOid(static_cast<LONG>(contact));
-    out->AddItem(item);
-    ++added;
-  }
-  return added;
+    return item;
+  });
 }
 
 }  // namespace field_text

@@ -19,6 +19,7 @@
 #include "app/editing/quick_subjects_dialog.h"
 #include "app/resources/resource_ids.h"
 #include "app/start/com_held.h"
+#include "devsync/journal_window.h"
 #include "platform/com/activation.h"
 #include "platform/pim/pim_object_model.h"
 #include "platform/base/codepage.h"
@@ -196,8 +197,10 @@ class EntryEditorTest : public app_test::AppTest {
     ContactPicker* picker = DialogRoute<ContactPicker>::Running();
     return picker != nullptr ? GetDlgItem(picker->GetHwnd(), contact_picker::kContactList) : 0;
   }
-  // Contacts in the device's PIM, as its Contacts program would add them.
-  static void AddContacts(const std::vector<std::pair<std::u16string, std::u16string>>& contacts) {
+  // Contacts in the device's PIM, as its Contacts program would add them
+  // (file-as name and company); their object ids into `oids` when given.
+  static void AddContacts(const std::vector<std::pair<std::u16string, std::u16string>>& contacts,
+                          std::vector<CEOID>* oids = nullptr) {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
     {
       Held<IPOutlookApp> app;
@@ -216,10 +219,42 @@ class EntryEditorTest : public app_test::AppTest {
         contact->put_FileAs(const_cast<BSTR>(file_as.c_str()));
         contact->put_CompanyName(const_cast<BSTR>(company.c_str()));
         ASSERT_TRUE(SUCCEEDED(contact->Save()));
+        CEOID oid = 0;
+        contact->get_Oid(&oid);
+        if (oids != nullptr) oids->push_back(oid);
       }
       app->Logoff();
     }
     CoUninitialize();
+  }
+  // In a new entry: for each text, opens the row's control (checked to be
+  // of `control_class`), types the text, commits with a tap on the Subject
+  // label and notes what the row shows; then OK. Returns the shown values.
+  std::vector<std::u16string> TypeEach(int row, const char16_t* control_class,
+                                       const std::vector<std::u16string>& texts) {
+    std::vector<Step> steps{CloseSubjectList()};
+    std::vector<std::u16string> shown;
+    for (const std::u16string& text : texts) {
+      steps.push_back([this, row] { TapValue(row); });
+      steps.push_back([this, control_class, text] {
+        EXPECT_EQ(ClassOf(InPlace()), control_class);
+        Type(text);
+      });
+      steps.push_back([this] { TapLabel(kSubject); });
+      steps.push_back([&shown, row] { shown.push_back(Value(row)); });
+    }
+    steps.push_back([this] { PressOk(); });
+    RunNew(steps);
+    EXPECT_EQ(shown.size(), texts.size());
+    shown.resize(texts.size());
+    return shown;
+  }
+  // Taps one of the editor's tabs (0 Entry, 1 Note).
+  void TapTab(int tab) {
+    HWND tabs = GetDlgItem(EditorWindow(), kTabStripId);
+    RECT r{};
+    SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&r));
+    driver_.TapClient(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
   // Types into the open control, replacing its selected text.
   void Type(const std::u16string& text) { driver_.Type(text); }
@@ -406,19 +441,9 @@ TEST_F(EntryEditorTest, CompanyIsCapitalisedWordByWord) {
       {u"   ", u""},
       {u"Last Co", u"Last Co"},
   };
-  std::vector<Step> steps{CloseSubjectList()};
-  std::vector<std::u16string> shown;
-  for (const Case& c : cases) {
-    steps.push_back([&] { TapValue(kCompany); });
-    steps.push_back([&, c] {
-      EXPECT_EQ(ClassOf(InPlace()), u"CAPEDIT");
-      Type(c.typed);
-    });
-    steps.push_back([&] { TapLabel(kSubject); });
-    steps.push_back([&] { shown.push_back(Value(kCompany)); });
-  }
-  steps.push_back([&] { PressOk(); });
-  RunNew(steps);
+  std::vector<std::u16string> typed;
+  for (const Case& c : cases) typed.push_back(c.typed);
+  const std::vector<std::u16string> shown = TypeEach(kCompany, u"CAPEDIT", typed);
   ASSERT_EQ(shown.size(), std::size(cases));
   for (size_t i = 0; i < shown.size(); ++i) {
     const std::u16string expected = *cases[i].kept != 0 ? cases[i].kept : u"<Empty>";
@@ -496,19 +521,9 @@ TEST_F(EntryEditorTest, DurationsAreReadAndShownNormalised) {
       {u"none", 0},
       {u"3 hrs 20 min", 3 * kHour + 20 * kMinute},
   };
-  std::vector<Step> steps{CloseSubjectList()};
-  std::vector<std::u16string> shown;
-  for (const auto& c : cases) {
-    steps.push_back([&] { TapValue(kDuration); });
-    steps.push_back([&, c] {
-      EXPECT_EQ(ClassOf(InPlace()), u"COMBOBOX");
-      Type(c.typed);
-    });
-    steps.push_back([&] { TapLabel(kSubject); });
-    steps.push_back([&] { shown.push_back(Value(kDuration)); });
-  }
-  steps.push_back([&] { PressOk(); });
-  RunNew(steps);
+  std::vector<std::u16string> typed;
+  for (const Case& c : cases) typed.push_back(c.typed);
+  const std::vector<std::u16string> shown = TypeEach(kDuration, u"COMBOBOX", typed);
   ASSERT_EQ(shown.size(), std::size(cases));
   for (size_t i = 0; i < shown.size(); ++i)
     EXPECT_EQ(shown[i], DurationText(cases[i].span)) << WideToUtf8(cases[i].typed);
@@ -761,13 +776,7 @@ TEST_F(EntryEditorTest, ClearingTheNoteStoresAnEmptyBody) {
                   Command(kCmdSelectAll);
                   Type(u"\b");
                 },
-                [&] {
-                  // Back to the Entry tab by its tab.
-                  HWND tabs = GetDlgItem(EditorWindow(), kTabStripId);
-                  RECT tab{};
-                  SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
-                  driver_.TapClient(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
-                },
+                [&] { TapTab(0); },  // back to the Entry tab
                 [&] {
                   EXPECT_TRUE(IsWindowVisible(ListWindow()));
                   body_row = Value(kBody);
@@ -919,6 +928,34 @@ TEST_F(EntryEditorTest, PimPrefillOpensANewModifiedEntry) {
   EXPECT_EQ(RecordCount(), 2u);
 }
 
+TEST_F(EntryEditorTest, AContactHandedOverByThePimOpensTheEditorPrefilled) {
+  std::vector<CEOID> oids;
+  AddContacts({{u"Avery, Sam", u"North Yard"}}, &oids);
+  ASSERT_EQ(oids.size(), 1u);
+  StartApp();
+  std::u16string title, subject, company;
+  driver_.Then([&] {
+    title = driver_.Text(EditorWindow());
+    subject = Value(kSubject);
+    company = Value(kCompany);
+    PressOk();
+  });
+  PostMessageW(MainWindow(), journal_window::WM_JOURNAL_PIMITEM, MAKEWPARAM(pim_handover::kContact, 0),
+               static_cast<LPARAM>(oids[0]));
+  driver_.RunUntilIdle();
+  EXPECT_EQ(driver_.stuck_count(), 0);
+  EXPECT_EQ(title, u"Journal Entry*");
+  EXPECT_EQ(subject, u"Avery, Sam");
+  EXPECT_EQ(company, u"North Yard");
+  const Stored entry = Read(FirstRecord());
+  EXPECT_EQ(entry.subject, u"Avery, Sam");
+  EXPECT_EQ(entry.company, u"North Yard");
+  // The list was filled again after the editor closed.
+  const std::vector<std::u16string> rows = ListRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].find(u"|Avery, Sam"), std::u16string::npos);
+}
+
 // ---- the whole program ----------------------------------------------------------
 
 // An entry made with every field through the real program, found in the
@@ -964,10 +1001,7 @@ TEST_F(EntryEditorTest, EveryFieldSurvivesARestartOfTheJournal) {
           [&] { Type(u"Roof checked\rGutters next week"); },
           [&] {
             note_saved = NoteStream();
-            HWND tabs = GetDlgItem(EditorWindow(), kTabStripId);
-            RECT tab{};
-            SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
-            driver_.TapClient(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+            TapTab(0);
           },
           [&] {
             saved = Values();
