@@ -267,21 +267,16 @@ class EntryEditorTest : public app_test::AppTest {
     return name;
   }
 
-  // The journal as a second reader sees it.
-  static DWORD RecordCount() {
+  // The journal as a second reader sees it: how many entries, and the first.
+  static std::pair<DWORD, CEOID> Journal() {
     DbJournal journal;
-    if (journal.Open(0) == 0) return 0;
-    const DWORD count = journal.GetRecordCount();
+    if (journal.Open(0) == 0) return {0, 0};
+    const std::pair<DWORD, CEOID> seen{journal.GetRecordCount(), journal.SeekFirst()};
     journal.CloseDb();
-    return count;
+    return seen;
   }
-  static CEOID FirstRecord() {
-    DbJournal journal;
-    if (journal.Open(0) == 0) return 0;
-    const CEOID oid = journal.SeekFirst();
-    journal.CloseDb();
-    return oid;
-  }
+  static DWORD RecordCount() { return Journal().first; }
+  static CEOID FirstRecord() { return Journal().second; }
   static Stored Read(CEOID oid) {
     Stored out;
     DbJournal journal;
