@@ -447,6 +447,27 @@ TEST_F(EntryEditorTest, CompanyIsCapitalisedWordByWord) {
   EXPECT_EQ(Read(FirstRecord()).company, u"Last Co");
 }
 
+TEST_F(EntryEditorTest, TheEntryTabsEditMenuWorksOnTheOpenControl) {
+  StartApp();
+  RunNew({CloseSubjectList(),
+          [&] { TapValue(kCompany); },
+          [&] { Type(u"harbour"); },
+          [&] {
+            SendMessageW(InPlace(), EM_SETSEL, 0, -1);
+            Command(kCmdCut);
+            EXPECT_EQ(driver_.Text(InPlace()), u"");
+            Command(kCmdPaste);
+            Command(kCmdPaste);
+            EXPECT_EQ(driver_.Text(InPlace()), u"HarbourHarbour");
+            TapLabel(kSubject);
+          },
+          [&] {
+            EXPECT_EQ(Value(kCompany), u"Harbourharbour");
+            PressOk();
+          }});
+  EXPECT_EQ(Read(FirstRecord()).company, u"Harbourharbour");
+}
+
 TEST_F(EntryEditorTest, SubjectLosesTrailingBlanksOnly) {
   StartApp();
   std::u16string title;
