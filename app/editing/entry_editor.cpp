@@ -490,7 +490,14 @@ void EntryEditor::OpenPicker(DbJItem& field) {
     ShowFieldText(field);
     if (panel_was_up && !IsInputPanelShown()) RaiseInputPanel();
   }
+  UnmarkRows();
   RefreshTitle();
+}
+
+void EntryEditor::UnmarkRows() {
+  // A tapped row stays marked only while its control is open, so that
+  // values show in their own colour (the stopwatch's blue) afterwards.
+  list_.SetItemState(-1, 0, LVIS_SELECTED);
 }
 
 void EntryEditor::Commit() {
@@ -510,9 +517,7 @@ void EntryEditor::Commit() {
   in_place_.Close();
   current_ = nullptr;
   current_row_ = -1;
-  // The tapped row stays marked only while its control is open, so that
-  // the value shows in its own colour (the stopwatch's blue) afterwards.
-  list_.SetItemState(-1, 0, LVIS_SELECTED);
+  UnmarkRows();
   list_.SetFocus();
   committing_ = false;
 }

@@ -92,6 +92,7 @@ class EntryEditor : public DialogBase {
   // The row shows the field's text, or its default text when empty.
   void ShowFieldText(const DbJItem& field);
   void SetRowText(int row, LPCWSTR text);
+  void UnmarkRows();
   // The value area of a row in the editor's client coordinates.
   bool ValueRectInEditor(int row, RECT* out) const;
   // Moves the open control to its row while the row is in view, else hides it.
