@@ -1,7 +1,7 @@
 #include "store/date_time.h"
 
-#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "platform/base/locale_text.h"
 #include "platform/base/wide_text.h"
@@ -18,27 +18,44 @@ int Deliver(const std::u16string& text, LPWSTR out, int out_chars) {
   return static_cast<int>(n);
 }
 
-// Reads a decimal number ("12", "1.5", ".5") at text[*at]; moves *at past it.
-double ReadDecimal(const std::u16string& text, size_t* at) {
-  double whole = 0;
+// A decimal number as typed: its whole part (saturated at the largest
+// count the tick arithmetic takes) and the digits after its point, kept as
+// typed so that the fraction is taken exactly.
+struct TypedNumber {
+  LONG whole = 0;
+  std::u16string_view fraction;  // the digits after the point
+
+  // The first digit after the point is not 0: the fraction counts.
+  bool HasFraction() const { return !fraction.empty() && fraction.front() != u'0'; }
+  // The whole number of `parts` the fraction makes when a unit is cut into
+  // that many (0.875 of a day in hours: 21; 0.15 of an hour in minutes: 9),
+  // rounded down. Multiplies the decimal digits by `parts` from the last one
+  // on, as on paper: what carries out past the point is the result, however
+  // many digits were typed.
+  LONG FractionIn(unsigned parts) const {
+    unsigned carry = 0;
+    for (auto digit = fraction.rbegin(); digit != fraction.rend(); ++digit)
+      carry = (static_cast<unsigned>(*digit - u'0') * parts + carry) / 10;
+    return static_cast<LONG>(carry);
+  }
+};
+
+// Reads a decimal number ("12", "1.5", ".5") at text[*at]; moves *at past
+// it. A lone point reads as zero. The view in the result points into `text`.
+TypedNumber ReadDecimal(const std::u16string& text, size_t* at) {
+  TypedNumber number;
   size_t i = *at;
-  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') whole = whole * 10 + (text[i++] - u'0');
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    const LONG digit = text[i] - u'0';
+    number.whole = number.whole > (0x7FFFFFFF - digit) / 10 ? 0x7FFFFFFF : number.whole * 10 + digit;
+  }
   if (i < text.size() && text[i] == u'.') {
-    ++i;
-    double scale = 0.1;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-      whole += (text[i++] - u'0') * scale;
-      scale /= 10;
-    }
+    const size_t first = ++i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+    number.fraction = std::u16string_view(text).substr(first, i - first);
   }
   *at = i;
-  return whole;
-}
-
-// Clamps a count read from text to what the tick arithmetic takes.
-LONG ClampCount(double value) {
-  if (!(value < 2147483647.0)) return 2147483647;
-  return static_cast<LONG>(value);
+  return number;
 }
 
 }  // namespace
@@ -183,11 +200,9 @@ int DateTime::ParseDuration(WString& text) {
 
   // From here on a number is read (a lone point reads as zero).
   while (at < copy.size()) {
-    const double number = ReadDecimal(copy, &at);
-    const double whole = std::floor(number);
-    const LONG i = ClampCount(whole);
-    const double f = number - whole;
-    const bool has_fraction = std::floor(f * 10) != 0;
+    const TypedNumber number = ReadDecimal(copy, &at);
+    const LONG i = number.whole;
+    const bool has_fraction = number.HasFraction();
 
     size_t letter = at;
     while (letter < copy.size() && copy[letter] != u'M' && copy[letter] != u'H' && copy[letter] != u'D' &&
@@ -201,15 +216,15 @@ int DateTime::ParseDuration(WString& text) {
     switch (copy[letter]) {
       case u'D':
         if (i != 0) AddDays(i);
-        if (has_fraction) AddHours(static_cast<LONG>(f * 24));
+        if (has_fraction) AddHours(number.FractionIn(24));
         break;
       case u'H':
         if (i != 0) AddHours(i);
-        if (has_fraction) AddMinutes(static_cast<LONG>(f * 60));
+        if (has_fraction) AddMinutes(number.FractionIn(60));
         break;
       case u'W':
         if (i != 0) AddDays(i > 0x7FFFFFFF / 7 ? 0x7FFFFFFF : i * 7);
-        if (has_fraction) AddDays(static_cast<LONG>(f * 7));
+        if (has_fraction) AddDays(number.FractionIn(7));
         break;
       case u'M':
         if (i != 0) AddMinutes(i);

@@ -1,5 +1,6 @@
 #include "app/main_window/journal_window.h"
 
+#include "app/editing/entry_editor.h"
 #include "app/editing/options_dialog.h"
 #include "app/entries/sort_order.h"
 #include "app/filter/filter_dialog.h"
@@ -169,6 +170,14 @@ void JournalWindow::OnCommand(WORD code, WORD id) {
     case res::kCmdFilterSave:
       context_.filter->Save();
       break;
+    case res::kCmdNew:
+    case res::kCmdNewMenuItem:
+      context_.selection->current = 0;
+      RunEditor(nullptr);
+      break;
+    case res::kCmdEdit:
+      if (context_.selection->current != 0) RunEditor(nullptr);
+      break;
     case res::kCmdOptions:
       RunOptionsDialog(context_.module, GetHwnd(), *context_.settings);
       list_.Refill();
@@ -220,6 +229,11 @@ void JournalWindow::OnInputPanelChange() {
 void JournalWindow::OnPimItem(WPARAM wparam, LPARAM lparam) {
   PimData prefill;
   if (!pim_handover::Read(GetHwnd(), LOWORD(wparam), static_cast<CEOID>(lparam), &prefill)) return;
+  RunEditor(&prefill);
+}
+
+void JournalWindow::RunEditor(const PimData* prefill) {
+  RunEntryEditor(context_.module, GetHwnd(), *context_.settings, *context_.journal, *context_.selection, prefill);
   list_.Refill();
 }
 

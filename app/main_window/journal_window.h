@@ -12,6 +12,7 @@
 #include "app/filter/entry_filter.h"
 #include "app/main_window/header_bar.h"
 #include "app/main_window/owner_drawn_menu.h"
+#include "app/main_window/pim_handover.h"
 #include "app/start/app_settings.h"
 #include "app/start/wait_cursor.h"
 #include "store/db_journal.h"
@@ -58,6 +59,9 @@ class JournalWindow : public WindowBase {
   LRESULT OnNotify(NMHDR* header);
   void OnInputPanelChange();
   void OnPimItem(WPARAM wparam, LPARAM lparam);
+  // The entry editor on the selection's current entry (0: a new one), or
+  // on a new entry filled from a PIM hand-over; the list refilled after.
+  void RunEditor(const PimData* prefill);
   void OnHeaderDropDown(int button);
   void RunFilterDialog();
   void ResetFilter();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/editing/editor_resources.h"
 #include "app/editing/contact_picker.h"
 #include "app/filter/filter_template.h"
 #include "app/lock/keypad_template.h"
@@ -92,6 +93,7 @@ void RegisterAppResources(HINSTANCE module) {
   gui::RegisterDialogResource(module, kKeypadTemplate, KeypadTemplate());
   gui::RegisterDialogResource(module, kFilterTemplate, FilterTemplate());
   gui::RegisterMenuBarResource(module, kFilterMenuBar, FilterMenuBar());
+  editor_res::RegisterEditorResources(module);
   RegisterStringTable(module, {
                                   {kStrPasswordRow, u"Password"},
                                   {kStrConfirmDeletesRow, u"Confirm Deletes"},

@@ -87,6 +87,47 @@ TEST(DateTimeTest, ParseDuration) {
   }
 }
 
+// Fractions are read digit for digit as exact decimals: a fraction that
+// makes a whole number of the smaller unit lands on it, never one short of
+// it (as summing digits in floating point made of 2.875 days).
+TEST(DateTimeTest, ParseDurationTakesTypedFractionsExactly) {
+  struct Case {
+    const char16_t* text;
+    ULONGLONG ticks;
+  } cases[] = {
+      // days: the fraction in whole hours
+      {u"2.875 days", 2 * kDay + 21 * kHour},
+      {u"0.125 days", 3 * kHour},
+      {u"1.375 d", kDay + 9 * kHour},
+      {u"3.625 days", 3 * kDay + 15 * kHour},
+      {u"0.99 days", 23 * kHour},  // 23.76 hours: rounded down
+      // hours: the fraction in whole minutes
+      {u"1.15 hours", kHour + 9 * kMinute},
+      {u"2.35 hours", 2 * kHour + 21 * kMinute},
+      {u"0.7 hours", 42 * kMinute},
+      {u"4.55 h", 4 * kHour + 33 * kMinute},
+      {u"1.1 hours", kHour + 6 * kMinute},
+      {u"0.95 hrs", 57 * kMinute},
+      {u"1.9999 hours", kHour + 59 * kMinute},  // 119.994 minutes: rounded down
+      // weeks: the fraction in whole days
+      {u"1.2857142857142857143 weeks", 9 * kDay},  // just over 2/7 of a week: 2 days
+      {u"1.2857142857142857142 weeks", 8 * kDay},  // just under it: 1 day
+      {u"0.5 weeks", 3 * kDay},
+      {u"2.9 weeks", 20 * kDay},
+      // minutes and seconds drop any fraction
+      {u"7.99 minutes", 7 * kMinute},
+      {u"30.5 s", 30 * DateTime::kTicksPerSecond},
+      // a first fraction digit of 0 drops the fraction
+      {u"3.09 days", 3 * kDay},
+  };
+  for (const Case& c : cases) {
+    WString text(c.text);
+    DateTime value;
+    EXPECT_EQ(value.ParseDuration(text), 1) << WideToUtf8(c.text);
+    EXPECT_EQ(value.Ticks(), c.ticks) << WideToUtf8(c.text) << " read as " << WideToUtf8(Duration(value.Ticks()));
+  }
+}
+
 TEST(DateTimeTest, ParseDurationAddsToTheValueAndUppercasesTheText) {
   WString text(u"30 min");
   DateTime value = Span(kHour);
