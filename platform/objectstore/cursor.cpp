@@ -55,20 +55,20 @@ bool Cursor::WindowValid() const {
 DWORD Cursor::Fetch(bool ascending, Op op, const std::string* bound, std::int64_t limit, std::int64_t offset,
                     Columns columns, std::vector<Entry>* out) {
   out->clear();
-  const std::string p = P();
-  std::string sql = "SELECT oid";
-  if (columns != Columns::kIdentifiers) sql += ", " + p;
+  // The slot's entries lead; record bytes are looked up by identifier.
+  std::string sql = "SELECT p.oid";
+  if (columns != Columns::kIdentifiers) sql += ", p.position";
   if (columns == Columns::kPositionsAndData)
-    sql += ", CASE WHEN length(props) <= " + std::to_string(kInlineRecordBytes) + " THEN props END";
-  sql += " FROM os_records WHERE db = ?1";
-  // Slots past the first are indexed only where set.
-  if (slot_ > 0) sql += " AND " + p + " IS NOT NULL";
+    sql += ", CASE WHEN length(r.props) <= " + std::to_string(kInlineRecordBytes) + " THEN r.props END";
+  sql += " FROM os_positions p";
+  if (columns == Columns::kPositionsAndData) sql += " CROSS JOIN os_records r ON r.oid = p.oid";
+  sql += " WHERE p.db = ?1 AND p.slot = ?5";
   static const char* const kOps[] = {"", " > ", " >= ", " < ", " <= "};
-  if (op != Op::kNone) sql += " AND " + p + kOps[static_cast<int>(op)] + "?2";
-  sql += " ORDER BY " + p + (ascending ? "" : " DESC") + " LIMIT ?3 OFFSET ?4";
+  if (op != Op::kNone) sql += std::string(" AND p.position") + kOps[static_cast<int>(op)] + "?2";
+  sql += std::string(" ORDER BY p.position") + (ascending ? "" : " DESC") + " LIMIT ?3 OFFSET ?4";
 
   StatementUse st(store_.Stmt(sql));
-  st->Bind(1, std::int64_t{database_}).Bind(3, limit).Bind(4, offset);
+  st->Bind(1, std::int64_t{database_}).Bind(3, limit).Bind(4, offset).Bind(5, std::int64_t{slot_});
   if (op != Op::kNone) st->BindBlob(2, bound->data(), bound->size());
   out->reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, kMaxFill)));
   int rc;
@@ -101,12 +101,9 @@ DWORD Cursor::FetchBeside(const std::string& at, bool forward, std::int64_t limi
 DWORD Cursor::ResolvePosition(std::size_t i) {
   Entry& e = window_[i];
   if (e.has_position) return ERROR_SUCCESS;
-  StatementUse st(store_.Stmt("SELECT " + P() + " FROM os_records WHERE oid = ?1 AND db = ?2"));
-  st->Bind(1, std::int64_t{e.oid}).Bind(2, std::int64_t{database_});
-  const int rc = st->Step();
-  if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
-  if (rc != SQLITE_ROW) return Store::MapError(rc);
-  e.position = BlobColumn(*st, 0);
+  const DWORD err = store_.RecordPosition(database_, e.oid, spec_, &e.position);
+  if (err == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
+  if (err != ERROR_SUCCESS) return err;
   e.has_position = true;
   return ERROR_SUCCESS;
 }
@@ -386,14 +383,8 @@ DWORD Cursor::SeekOid(CEOID oid, CEOID* out, DWORD* index) {
   {
     ReadSnapshot snapshot(store_);
     std::string at;
-    {
-      StatementUse st(store_.Stmt("SELECT " + P() + " FROM os_records WHERE oid = ?1 AND db = ?2"));
-      st->Bind(1, std::int64_t{oid}).Bind(2, std::int64_t{database_});
-      const int rc = st->Step();
-      if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
-      if (rc != SQLITE_ROW) return Store::MapError(rc);
-      at = BlobColumn(*st, 0);
-    }
+    if (const DWORD err = store_.RecordPosition(database_, oid, spec_, &at); err != ERROR_SUCCESS)
+      return err == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : err;
     if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &at, limit, 0, columns,
                                 &entries);
         err != ERROR_SUCCESS)

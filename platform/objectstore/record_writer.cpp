@@ -23,17 +23,49 @@ struct StoredRecord {
   std::string props;
 };
 
+// Loads a record of the database with its positions in the used slots,
+// which follow from its bytes.
 DWORD LoadRecord(Store& store, const DatabaseRow& db, CEOID record, StoredRecord* out) {
-  StatementUse st(store.Stmt("SELECT db, p0, p1, p2, p3, props FROM os_records WHERE oid = ?1"));
-  st->Bind(1, std::int64_t{record});
-  const int rc = st->Step();
-  if (rc == SQLITE_DONE) return ERROR_INVALID_PARAMETER;
-  if (rc != SQLITE_ROW) return Store::MapError(rc);
-  out->database = static_cast<CEOID>(st->Int(0));
-  if (out->database != db.oid) return ERROR_INVALID_PARAMETER;
-  for (int slot : UsedSlots(db)) out->positions[slot] = BlobColumn(*st, 1 + slot);
-  out->props = BlobColumn(*st, 5);
+  {
+    StatementUse st(store.Stmt("SELECT db, props FROM os_records WHERE oid = ?1"));
+    st->Bind(1, std::int64_t{record});
+    const int rc = st->Step();
+    if (rc == SQLITE_DONE) return ERROR_INVALID_PARAMETER;
+    if (rc != SQLITE_ROW) return Store::MapError(rc);
+    out->database = static_cast<CEOID>(st->Int(0));
+    if (out->database != db.oid) return ERROR_INVALID_PARAMETER;
+    out->props = BlobColumn(*st, 1);
+  }
+  std::vector<PropView> props;
+  if (!ParseRecord(reinterpret_cast<const std::uint8_t*>(out->props.data()), out->props.size(), &props))
+    return ERROR_INVALID_DATA;
+  for (int slot : UsedSlots(db)) out->positions[slot] = PositionOfRecord(db.slot_spec[slot], props, record);
   return ERROR_SUCCESS;
+}
+
+DWORD InsertPosition(Store& store, CEOID database, int slot, const std::string& position, CEOID record) {
+  StatementUse st(store.Stmt("INSERT INTO os_positions(db, slot, position, oid) VALUES(?1, ?2, ?3, ?4)"));
+  st->Bind(1, std::int64_t{database}).Bind(2, std::int64_t{slot}).Bind(4, std::int64_t{record});
+  st->BindBlob(3, position.data(), position.size());
+  return store.Run(*st);
+}
+
+// Removes an entry that must be there: a missing one means the positions
+// disagree with the records.
+DWORD DeletePosition(Store& store, CEOID database, int slot, const std::string& position) {
+  StatementUse st(store.Stmt("DELETE FROM os_positions WHERE db = ?1 AND slot = ?2 AND position = ?3"));
+  st->Bind(1, std::int64_t{database}).Bind(2, std::int64_t{slot});
+  st->BindBlob(3, position.data(), position.size());
+  if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  return store.db().Changes() == 1 ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+}
+
+// Removes every entry of a slot.
+DWORD ClearSlot(Store& store, CEOID database, int slot) {
+  StatementUse st(store.Stmt("DELETE FROM os_positions WHERE db = ?1 AND slot = ?2"));
+  st->Bind(1, std::int64_t{database}).Bind(2, std::int64_t{slot});
+  if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  return RankBlocks(store, database, slot).Drop();
 }
 
 DWORD AppendChange(Store& store, CEOID record, CEOID database, ChangeKind kind) {
@@ -47,15 +79,6 @@ DWORD UpdateTotals(Store& store, CEOID database, std::int64_t record_delta, std:
       "UPDATE os_databases SET records = records + ?2, size = max(size + ?3, 0), modified = ?4 WHERE oid = ?1"));
   st->Bind(1, std::int64_t{database}).Bind(2, record_delta).Bind(3, size_delta).Bind(4, static_cast<std::int64_t>(NowTicks()));
   return store.Run(*st);
-}
-
-// Binds the four slots' positions from parameter `first` on (NULL for
-// slots the database does not use).
-void BindSlots(sqlite::Statement& st, int first, const DatabaseRow& db, const std::string* positions) {
-  for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot) {
-    if (db.slot_used[slot]) st.BindBlob(first + slot, positions[slot].data(), positions[slot].size());
-    else st.BindNull(first + slot);
-  }
 }
 
 // Chooses the index slots of new sort orders: a slot that already holds an
@@ -137,32 +160,19 @@ DWORD SaveSortOrders(Store& store, const DatabaseRow& row) {
   return store.Run(*st);
 }
 
-// The index of a slot, as the schema creates it.
-std::string SlotIndexDdl(int slot) {
-  const std::string n = std::to_string(slot);
-  return "CREATE INDEX os_records_s" + n + " ON os_records(db, p" + n + ")" +
-         (slot > 0 ? " WHERE p" + n + " IS NOT NULL" : "");
-}
-
-// Databases from this size on are placed anew with the slot's index
-// dropped and built again in one pass, which beats updating it entry by
-// entry.
-constexpr std::uint64_t kRebuildIndexFrom = 2000;
-
 // Fills a slot with every record's position under the order it now holds,
-// and forms its rank blocks.
+// and forms its rank blocks. One statement computes the positions, sorts
+// them and writes them in key order.
 DWORD PlaceAnew(Store& store, const DatabaseRow& db, int slot) {
-  const std::string n = std::to_string(slot);
-  const bool rebuild_index = db.records >= kRebuildIndexFrom;
-  if (rebuild_index && store.db().Exec(("DROP INDEX os_records_s" + n).c_str()) != SQLITE_OK) return store.LastError();
+  if (const DWORD err = ClearSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
   {
-    // Inside SQLite, record by record.
-    StatementUse st(store.Stmt("UPDATE os_records SET p" + n + " = os_sort_position(props, ?2, ?3, oid) WHERE db = ?1"));
-    st->Bind(1, std::int64_t{db.oid}).Bind(2, std::int64_t{db.slot_spec[slot].propid});
-    st->Bind(3, std::int64_t{db.slot_spec[slot].flags});
+    StatementUse st(store.Stmt(
+        "INSERT INTO os_positions(db, slot, position, oid)"
+        " SELECT db, ?2, os_sort_position(props, ?3, ?4, oid), oid FROM os_records WHERE db = ?1 ORDER BY 3"));
+    st->Bind(1, std::int64_t{db.oid}).Bind(2, std::int64_t{slot});
+    st->Bind(3, std::int64_t{db.slot_spec[slot].propid}).Bind(4, std::int64_t{db.slot_spec[slot].flags});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
-  if (rebuild_index && store.db().Exec(SlotIndexDdl(slot).c_str()) != SQLITE_OK) return store.LastError();
   return RankBlocks(store, db.oid, slot).Rebuild();
 }
 
@@ -221,14 +231,18 @@ DWORD WriteRecord(Store& store, const DatabaseRow& db, CEOID record, const CEPRO
   }
 
   {
-    StatementUse st(store.Stmt(creating ? "INSERT INTO os_records(oid, db, p0, p1, p2, p3, props)"
-                                          " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-                                        : "UPDATE os_records SET p0 = ?3, p1 = ?4, p2 = ?5, p3 = ?6, props = ?7"
-                                          " WHERE oid = ?1 AND db = ?2"));
+    StatementUse st(store.Stmt(creating ? "INSERT INTO os_records(oid, db, props) VALUES(?1, ?2, ?3)"
+                                        : "UPDATE os_records SET props = ?3 WHERE oid = ?1 AND db = ?2"));
     st->Bind(1, std::int64_t{record}).Bind(2, std::int64_t{db.oid});
-    BindSlots(*st, 3, db, positions);
-    st->BindBlob(7, merged.data(), merged.size());
+    st->BindBlob(3, merged.data(), merged.size());
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  }
+  for (int slot : UsedSlots(db)) {
+    if (!creating && old.positions[slot] == positions[slot]) continue;
+    if (!creating) {
+      if (const DWORD err = DeletePosition(store, db.oid, slot, old.positions[slot]); err != ERROR_SUCCESS) return err;
+    }
+    if (const DWORD err = InsertPosition(store, db.oid, slot, positions[slot], record); err != ERROR_SUCCESS) return err;
   }
 
   for (int slot : UsedSlots(db)) {
@@ -261,6 +275,8 @@ DWORD DeleteRecord(Store& store, const DatabaseRow& db, CEOID record) {
     st->Bind(1, std::int64_t{record});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
+  for (int slot : UsedSlots(db))
+    if (const DWORD err = DeletePosition(store, db.oid, slot, old.positions[slot]); err != ERROR_SUCCESS) return err;
   for (int slot : UsedSlots(db)) {
     RankBlocks blocks(store, db.oid, slot);
     if (const DWORD err = blocks.Rebalance(old.positions[slot]); err != ERROR_SUCCESS) return err;
@@ -275,6 +291,7 @@ DWORD DeleteDatabase(Store& store, const DatabaseRow& db) {
   const char* steps[] = {
       "INSERT INTO os_changes(oid, db, kind) SELECT oid, db, 3 FROM os_records WHERE db = ?1 ORDER BY oid",
       "DELETE FROM os_records WHERE db = ?1",
+      "DELETE FROM os_positions WHERE db = ?1",
       "DELETE FROM os_blocks WHERE db = ?1",
       "DELETE FROM os_databases WHERE oid = ?1",
   };
@@ -293,6 +310,20 @@ DWORD ReplaceSortOrders(Store& store, const DatabaseRow& db, int sort_count, con
   for (int slot : fresh)
     if (const DWORD err = PlaceAnew(store, updated, slot); err != ERROR_SUCCESS) return err;
   return ERROR_SUCCESS;
+}
+
+DWORD ForgetUnusedSlots(Store& store, const DatabaseRow& db) {
+  DatabaseRow updated = db;
+  bool needed[CEDB_MAXSORTORDER] = {};
+  for (int i = 0; i < db.sort_count; ++i) needed[db.sort_slot[i]] = true;
+  if (const int identifier_slot = db.SlotFor(0); db.sort_count == 0 && identifier_slot >= 0) needed[identifier_slot] = true;
+  for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot) {
+    if (!db.slot_used[slot] || needed[slot]) continue;
+    if (const DWORD err = ClearSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
+    updated.slot_used[slot] = false;
+    updated.slot_stamp[slot] = 0;
+  }
+  return SaveSortOrders(store, updated);
 }
 
 }  // namespace objectstore::internal

@@ -7,16 +7,16 @@
 #include "platform/base/roots.h"
 #include "platform/base/wide_text.h"
 #include "platform/objectstore/device_seed.h"
-#include "platform/objectstore/handle_registry.h"
 #include "platform/objectstore/record_codec.h"
 
 namespace objectstore::internal {
 namespace {
 
-// See FORMAT.md. Index slot n orders a database's records by the sort
-// order the slot holds: (db, pN), pN being the record's position, one byte
-// string that compares in the order's sense. Slots 1 to 3 are unused by
-// most databases and only indexed where set.
+// See FORMAT.md. Index slot n of a database orders its records by the sort
+// order the slot holds: the rows (db, n, position) of os_positions, the
+// position being one byte string that compares in the order's sense. They
+// live apart from the records so that placing every record anew in a slot
+// writes small rows in key order instead of rewriting every record.
 constexpr const char* kSchema =
     "CREATE TABLE os_meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
     "CREATE TABLE os_databases("
@@ -27,21 +27,36 @@ constexpr const char* kSchema =
     "  i0_prop INTEGER, i0_flags INTEGER, i0_stamp INTEGER, i1_prop INTEGER, i1_flags INTEGER, i1_stamp INTEGER,"
     "  i2_prop INTEGER, i2_flags INTEGER, i2_stamp INTEGER, i3_prop INTEGER, i3_flags INTEGER, i3_stamp INTEGER,"
     "  records INTEGER NOT NULL DEFAULT 0, size INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
-    "CREATE TABLE os_records("
-    "  oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, p0 BLOB, p1 BLOB, p2 BLOB, p3 BLOB, props BLOB NOT NULL);"
-    "CREATE INDEX os_records_s0 ON os_records(db, p0);"
-    "CREATE INDEX os_records_s1 ON os_records(db, p1) WHERE p1 IS NOT NULL;"
-    "CREATE INDEX os_records_s2 ON os_records(db, p2) WHERE p2 IS NOT NULL;"
-    "CREATE INDEX os_records_s3 ON os_records(db, p3) WHERE p3 IS NOT NULL;"
+    "CREATE TABLE os_records(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL);"
+    "CREATE INDEX os_records_db ON os_records(db);"
+    "CREATE TABLE os_positions("
+    "  db INTEGER NOT NULL, slot INTEGER NOT NULL, position BLOB NOT NULL, oid INTEGER NOT NULL,"
+    "  PRIMARY KEY(db, slot, position)) WITHOUT ROWID;"
     "CREATE TABLE os_blocks("
     "  db INTEGER NOT NULL, slot INTEGER NOT NULL, start BLOB NOT NULL, count INTEGER NOT NULL,"
     "  PRIMARY KEY(db, slot, start)) WITHOUT ROWID;"
     "CREATE TABLE os_changes("
-    "  seq INTEGER PRIMARY KEY AUTOINCREMENT, oid INTEGER NOT NULL, db INTEGER NOT NULL, kind INTEGER NOT NULL);"
-    "CREATE TABLE os_handles("
-    "  id INTEGER PRIMARY KEY, pid INTEGER NOT NULL, started INTEGER NOT NULL, db INTEGER NOT NULL,"
-    "  hwnd INTEGER NOT NULL);"
-    "CREATE INDEX os_handles_db ON os_handles(db);";
+    "  seq INTEGER PRIMARY KEY AUTOINCREMENT, oid INTEGER NOT NULL, db INTEGER NOT NULL, kind INTEGER NOT NULL);";
+
+// From version 1: positions move from the record rows (columns p0 to p3,
+// each with its index) to os_positions, unchanged; the records keep their
+// identifiers, databases and bytes. Open handles are no longer kept in the
+// file (os_handles).
+constexpr const char* kUpgradeFrom1 =
+    "CREATE TABLE os_positions("
+    "  db INTEGER NOT NULL, slot INTEGER NOT NULL, position BLOB NOT NULL, oid INTEGER NOT NULL,"
+    "  PRIMARY KEY(db, slot, position)) WITHOUT ROWID;"
+    "INSERT INTO os_positions SELECT db, 0, p0, oid FROM os_records WHERE p0 IS NOT NULL ORDER BY db, p0;"
+    "INSERT INTO os_positions SELECT db, 1, p1, oid FROM os_records WHERE p1 IS NOT NULL ORDER BY db, p1;"
+    "INSERT INTO os_positions SELECT db, 2, p2, oid FROM os_records WHERE p2 IS NOT NULL ORDER BY db, p2;"
+    "INSERT INTO os_positions SELECT db, 3, p3, oid FROM os_records WHERE p3 IS NOT NULL ORDER BY db, p3;"
+    "CREATE TABLE os_records_2(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL);"
+    "INSERT INTO os_records_2 SELECT oid, db, props FROM os_records ORDER BY oid;"
+    "DROP TABLE os_records;"
+    "ALTER TABLE os_records_2 RENAME TO os_records;"
+    "CREATE INDEX os_records_db ON os_records(db);"
+    "DROP TABLE IF EXISTS os_handles;"
+    "UPDATE os_meta SET value = 2 WHERE name = 'schema_version';";
 
 constexpr std::int64_t kFirstOid = 0x00010001;
 
@@ -171,12 +186,19 @@ DWORD Store::Bind(const std::filesystem::path& file) {
     return err;
   }
   generation_.Open(std::filesystem::path(file.string() + "-gen"));
+  if (!handles_.Open(std::filesystem::path(file.string() + "-handles"), pid_, start_time_)) {
+    statements_.clear();
+    generation_.Close();
+    db_.Close();
+    return ERROR_ACCESS_DENIED;
+  }
   bound_ = true;
   return ERROR_SUCCESS;
 }
 
 void Store::Unbind() {
-  if (bound_) UnregisterProcess(*this);
+  if (bound_) handles_.RemoveProcess();
+  handles_.Close();
   statements_.clear();
   generation_.Close();
   db_.Close();
@@ -193,6 +215,13 @@ void Store::RegisterFunctions() {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
   sqlite3_create_function_v2(db_.Raw(), "os_sort_position", 4, flags, nullptr, SortPositionFunction, nullptr, nullptr,
                              nullptr);
+  sqlite3_commit_hook(
+      db_.Raw(),
+      [](void* self) {
+        ++static_cast<Store*>(self)->write_commits_;
+        return 0;
+      },
+      this);
 }
 
 DWORD Store::CreateSchema() {
@@ -201,8 +230,13 @@ DWORD Store::CreateSchema() {
   sqlite::Transaction tx(db_);
   if (!tx.Began()) return LastError();
   if (TableExists(db_, "os_meta")) {
-    sqlite::Statement st(db_, "SELECT value FROM os_meta WHERE name = 'schema_version'");
-    if (st.Step() != SQLITE_ROW || st.Int(0) > kSchemaVersion || st.Int(0) < 1) return ERROR_INVALID_DATA;
+    std::int64_t version = 0;
+    {
+      sqlite::Statement st(db_, "SELECT value FROM os_meta WHERE name = 'schema_version'");
+      if (st.Step() != SQLITE_ROW || st.Int(0) > kSchemaVersion || st.Int(0) < 1) return ERROR_INVALID_DATA;
+      version = st.Int(0);
+    }
+    if (version == 1 && db_.Exec(kUpgradeFrom1) != SQLITE_OK) return LastError();
     return tx.Commit() ? ERROR_SUCCESS : LastError();
   }
   if (db_.Exec(kSchema) != SQLITE_OK) return LastError();
@@ -266,6 +300,19 @@ DWORD Store::FindDatabase(std::u16string_view name, DatabaseRow* row) {
   const std::string folded = FoldedNameBytes(name);
   st->BindBlob(1, folded.data(), folded.size());
   return ReadDatabaseRow(*st, row);
+}
+
+DWORD Store::RecordPosition(CEOID database, CEOID oid, const SortSpec& spec, std::string* position) {
+  StatementUse st(Stmt("SELECT props FROM os_records WHERE oid = ?1 AND db = ?2"));
+  st->Bind(1, std::int64_t{oid}).Bind(2, std::int64_t{database});
+  const int rc = st->Step();
+  if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+  if (rc != SQLITE_ROW) return MapError(rc);
+  std::vector<PropView> props;
+  if (!ParseRecord(static_cast<const std::uint8_t*>(st->BlobData(0)), static_cast<std::size_t>(st->BlobSize(0)), &props))
+    return ERROR_INVALID_DATA;
+  *position = PositionOfRecord(spec, props, oid);
+  return ERROR_SUCCESS;
 }
 
 DWORD Store::FindRecord(CEOID oid, CEOID* database) {
