@@ -60,15 +60,14 @@ DWORD Cursor::Fetch(bool ascending, Op op, const std::string* bound, std::int64_
   if (columns != Columns::kIdentifiers) sql += ", p.position";
   if (columns == Columns::kPositionsAndData)
     sql += ", CASE WHEN length(r.props) <= " + std::to_string(kInlineRecordBytes) + " THEN r.props END";
-  sql += " FROM os_positions p";
+  sql += " FROM " + SlotTable(database_, slot_) + " p";
   if (columns == Columns::kPositionsAndData) sql += " CROSS JOIN os_records r ON r.oid = p.oid";
-  sql += " WHERE p.db = ?1 AND p.slot = ?5";
   static const char* const kOps[] = {"", " > ", " >= ", " < ", " <= "};
-  if (op != Op::kNone) sql += std::string(" AND p.position") + kOps[static_cast<int>(op)] + "?2";
+  if (op != Op::kNone) sql += std::string(" WHERE p.position") + kOps[static_cast<int>(op)] + "?2";
   sql += std::string(" ORDER BY p.position") + (ascending ? "" : " DESC") + " LIMIT ?3 OFFSET ?4";
 
   StatementUse st(store_.Stmt(sql));
-  st->Bind(1, std::int64_t{database_}).Bind(3, limit).Bind(4, offset).Bind(5, std::int64_t{slot_});
+  st->Bind(3, limit).Bind(4, offset);
   if (op != Op::kNone) st->BindBlob(2, bound->data(), bound->size());
   out->reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, kMaxFill)));
   int rc;
@@ -101,7 +100,7 @@ DWORD Cursor::FetchBeside(const std::string& at, bool forward, std::int64_t limi
 DWORD Cursor::ResolvePosition(std::size_t i) {
   Entry& e = window_[i];
   if (e.has_position) return ERROR_SUCCESS;
-  const DWORD err = store_.RecordPosition(database_, e.oid, spec_, &e.position);
+  const DWORD err = store_.RecordPosition(database_, slot_, e.oid, &e.position);
   if (err == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
   if (err != ERROR_SUCCESS) return err;
   e.has_position = true;
@@ -383,7 +382,7 @@ DWORD Cursor::SeekOid(CEOID oid, CEOID* out, DWORD* index) {
   {
     ReadSnapshot snapshot(store_);
     std::string at;
-    if (const DWORD err = store_.RecordPosition(database_, oid, spec_, &at); err != ERROR_SUCCESS)
+    if (const DWORD err = store_.RecordPosition(database_, slot_, oid, &at); err != ERROR_SUCCESS)
       return err == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : err;
     if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &at, limit, 0, columns,
                                 &entries);

@@ -67,6 +67,7 @@ class RankBlocks {
   DWORD DeleteBlock(const Block& block);
   DWORD InsertBlock(const std::string& start, std::int64_t count);
   DWORD SplitIfLarge(const Block& block);
+  std::string Table() const { return SlotTable(database_, slot_); }
 
   Store& store_;
   CEOID database_;

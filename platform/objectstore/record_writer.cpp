@@ -23,8 +23,7 @@ struct StoredRecord {
   std::string props;
 };
 
-// Loads a record of the database with its positions in the used slots,
-// which follow from its bytes.
+// Loads a record of the database with its positions in the used slots.
 DWORD LoadRecord(Store& store, const DatabaseRow& db, CEOID record, StoredRecord* out) {
   {
     StatementUse st(store.Stmt("SELECT db, props FROM os_records WHERE oid = ?1"));
@@ -36,35 +35,37 @@ DWORD LoadRecord(Store& store, const DatabaseRow& db, CEOID record, StoredRecord
     if (out->database != db.oid) return ERROR_INVALID_PARAMETER;
     out->props = BlobColumn(*st, 1);
   }
-  std::vector<PropView> props;
-  if (!ParseRecord(reinterpret_cast<const std::uint8_t*>(out->props.data()), out->props.size(), &props))
-    return ERROR_INVALID_DATA;
-  for (int slot : UsedSlots(db)) out->positions[slot] = PositionOfRecord(db.slot_spec[slot], props, record);
+  for (int slot : UsedSlots(db)) {
+    const DWORD err = store.RecordPosition(db.oid, slot, record, &out->positions[slot]);
+    // Every record has a position in every used slot.
+    if (err != ERROR_SUCCESS) return err == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_DATA : err;
+  }
   return ERROR_SUCCESS;
 }
 
-DWORD InsertPosition(Store& store, CEOID database, int slot, const std::string& position, CEOID record) {
-  StatementUse st(store.Stmt("INSERT INTO os_positions(db, slot, position, oid) VALUES(?1, ?2, ?3, ?4)"));
-  st->Bind(1, std::int64_t{database}).Bind(2, std::int64_t{slot}).Bind(4, std::int64_t{record});
-  st->BindBlob(3, position.data(), position.size());
-  return store.Run(*st);
-}
-
-// Removes an entry that must be there: a missing one means the positions
-// disagree with the records.
-DWORD DeletePosition(Store& store, CEOID database, int slot, const std::string& position) {
-  StatementUse st(store.Stmt("DELETE FROM os_positions WHERE db = ?1 AND slot = ?2 AND position = ?3"));
-  st->Bind(1, std::int64_t{database}).Bind(2, std::int64_t{slot});
-  st->BindBlob(3, position.data(), position.size());
+// Writes a record's position in a slot: a new entry, or a changed one that
+// must be there (a missing one means the slot disagrees with the records).
+DWORD PutPosition(Store& store, CEOID database, int slot, CEOID record, const std::string& position, bool creating) {
+  const std::string table = SlotTable(database, slot);
+  StatementUse st(store.Stmt(creating ? "INSERT INTO " + table + "(oid, position) VALUES(?1, ?2)"
+                                      : "UPDATE " + table + " SET position = ?2 WHERE oid = ?1"));
+  st->Bind(1, std::int64_t{record}).BindBlob(2, position.data(), position.size());
   if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   return store.db().Changes() == 1 ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
-// Removes every entry of a slot.
-DWORD ClearSlot(Store& store, CEOID database, int slot) {
-  StatementUse st(store.Stmt("DELETE FROM os_positions WHERE db = ?1 AND slot = ?2"));
-  st->Bind(1, std::int64_t{database}).Bind(2, std::int64_t{slot});
+DWORD DeletePosition(Store& store, CEOID database, int slot, CEOID record) {
+  StatementUse st(store.Stmt("DELETE FROM " + SlotTable(database, slot) + " WHERE oid = ?1"));
+  st->Bind(1, std::int64_t{record});
   if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  return store.db().Changes() == 1 ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+}
+
+// Removes a slot's table and blocks.
+DWORD DropSlot(Store& store, CEOID database, int slot) {
+  const std::string table = SlotTable(database, slot);
+  store.ForgetStatements(table);
+  if (store.db().Exec(("DROP TABLE IF EXISTS " + table).c_str()) != SQLITE_OK) return store.LastError();
   return RankBlocks(store, database, slot).Drop();
 }
 
@@ -80,6 +81,9 @@ DWORD UpdateTotals(Store& store, CEOID database, std::int64_t record_delta, std:
   st->Bind(1, std::int64_t{database}).Bind(2, record_delta).Bind(3, size_delta).Bind(4, static_cast<std::int64_t>(NowTicks()));
   return store.Run(*st);
 }
+
+// Databases from this size on are read in file order when placed anew.
+constexpr std::uint64_t kReadInFileOrderFrom = 10000;
 
 // Chooses the index slots of new sort orders: a slot that already holds an
 // order is used again; otherwise a free slot, else the one chosen longest
@@ -161,18 +165,24 @@ DWORD SaveSortOrders(Store& store, const DatabaseRow& row) {
 }
 
 // Fills a slot with every record's position under the order it now holds,
-// and forms its rank blocks. One statement computes the positions, sorts
-// them and writes them in key order.
+// and forms its rank blocks: the slot's table is made anew, written in
+// identifier order by one statement, and its index built in one pass.
 DWORD PlaceAnew(Store& store, const DatabaseRow& db, int slot) {
-  if (const DWORD err = ClearSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
+  if (const DWORD err = DropSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
+  const std::string table = SlotTable(db.oid, slot);
+  if (store.db().Exec(("CREATE TABLE " + table + "(oid INTEGER PRIMARY KEY, position BLOB NOT NULL)").c_str()) != SQLITE_OK)
+    return store.LastError();
   {
+    // A database that holds most of the store's records is read in file
+    // order; a smaller one through the index on databases.
     StatementUse st(store.Stmt(
-        "INSERT INTO os_positions(db, slot, position, oid)"
-        " SELECT db, ?2, os_sort_position(props, ?3, ?4, oid), oid FROM os_records WHERE db = ?1 ORDER BY 3"));
-    st->Bind(1, std::int64_t{db.oid}).Bind(2, std::int64_t{slot});
-    st->Bind(3, std::int64_t{db.slot_spec[slot].propid}).Bind(4, std::int64_t{db.slot_spec[slot].flags});
+        "INSERT INTO " + table + "(oid, position) SELECT oid, os_sort_position(props, ?2, ?3, oid) FROM os_records" +
+        (db.records >= kReadInFileOrderFrom ? " NOT INDEXED" : "") + " WHERE db = ?1 ORDER BY oid"));
+    st->Bind(1, std::int64_t{db.oid}).Bind(2, std::int64_t{db.slot_spec[slot].propid});
+    st->Bind(3, std::int64_t{db.slot_spec[slot].flags});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
+  if (store.db().Exec(SlotIndexDdl(db.oid, slot).c_str()) != SQLITE_OK) return store.LastError();
   return RankBlocks(store, db.oid, slot).Rebuild();
 }
 
@@ -197,6 +207,8 @@ DWORD CreateDatabase(Store& store, std::u16string_view name, DWORD type, int sor
   st->Bind(1, std::int64_t{*oid}).BindBlob(2, name_bytes.data(), name_bytes.size()).BindBlob(3, folded.data(), folded.size());
   st->Bind(4, std::int64_t{type});
   if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  for (int slot : UsedSlots(row))
+    if (const DWORD err = PlaceAnew(store, row, slot); err != ERROR_SUCCESS) return err;
   return SaveSortOrders(store, row);
 }
 
@@ -239,10 +251,8 @@ DWORD WriteRecord(Store& store, const DatabaseRow& db, CEOID record, const CEPRO
   }
   for (int slot : UsedSlots(db)) {
     if (!creating && old.positions[slot] == positions[slot]) continue;
-    if (!creating) {
-      if (const DWORD err = DeletePosition(store, db.oid, slot, old.positions[slot]); err != ERROR_SUCCESS) return err;
-    }
-    if (const DWORD err = InsertPosition(store, db.oid, slot, positions[slot], record); err != ERROR_SUCCESS) return err;
+    if (const DWORD err = PutPosition(store, db.oid, slot, record, positions[slot], creating); err != ERROR_SUCCESS)
+      return err;
   }
 
   for (int slot : UsedSlots(db)) {
@@ -276,7 +286,7 @@ DWORD DeleteRecord(Store& store, const DatabaseRow& db, CEOID record) {
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
   for (int slot : UsedSlots(db))
-    if (const DWORD err = DeletePosition(store, db.oid, slot, old.positions[slot]); err != ERROR_SUCCESS) return err;
+    if (const DWORD err = DeletePosition(store, db.oid, slot, record); err != ERROR_SUCCESS) return err;
   for (int slot : UsedSlots(db)) {
     RankBlocks blocks(store, db.oid, slot);
     if (const DWORD err = blocks.Rebalance(old.positions[slot]); err != ERROR_SUCCESS) return err;
@@ -291,7 +301,6 @@ DWORD DeleteDatabase(Store& store, const DatabaseRow& db) {
   const char* steps[] = {
       "INSERT INTO os_changes(oid, db, kind) SELECT oid, db, 3 FROM os_records WHERE db = ?1 ORDER BY oid",
       "DELETE FROM os_records WHERE db = ?1",
-      "DELETE FROM os_positions WHERE db = ?1",
       "DELETE FROM os_blocks WHERE db = ?1",
       "DELETE FROM os_databases WHERE oid = ?1",
   };
@@ -300,6 +309,8 @@ DWORD DeleteDatabase(Store& store, const DatabaseRow& db) {
     st->Bind(1, std::int64_t{db.oid});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
+  for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot)
+    if (const DWORD err = DropSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
   return ERROR_SUCCESS;
 }
 
@@ -319,7 +330,7 @@ DWORD ForgetUnusedSlots(Store& store, const DatabaseRow& db) {
   if (const int identifier_slot = db.SlotFor(0); db.sort_count == 0 && identifier_slot >= 0) needed[identifier_slot] = true;
   for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot) {
     if (!db.slot_used[slot] || needed[slot]) continue;
-    if (const DWORD err = ClearSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
+    if (const DWORD err = DropSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
     updated.slot_used[slot] = false;
     updated.slot_stamp[slot] = 0;
   }

@@ -12,11 +12,12 @@
 namespace objectstore::internal {
 namespace {
 
-// See FORMAT.md. Index slot n of a database orders its records by the sort
-// order the slot holds: the rows (db, n, position) of os_positions, the
-// position being one byte string that compares in the order's sense. They
-// live apart from the records so that placing every record anew in a slot
-// writes small rows in key order instead of rewriting every record.
+// See FORMAT.md. Index slot n of database d is the table os_slot_d_n: each
+// record's position under the order the slot holds, keyed by identifier,
+// with an index on the position, one byte string that compares in the
+// order's sense. Placing every record anew in a slot writes the table in
+// identifier order and builds its index in one pass, without rewriting
+// the records.
 constexpr const char* kSchema =
     "CREATE TABLE os_meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
     "CREATE TABLE os_databases("
@@ -29,34 +30,45 @@ constexpr const char* kSchema =
     "  records INTEGER NOT NULL DEFAULT 0, size INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE os_records(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL);"
     "CREATE INDEX os_records_db ON os_records(db);"
-    "CREATE TABLE os_positions("
-    "  db INTEGER NOT NULL, slot INTEGER NOT NULL, position BLOB NOT NULL, oid INTEGER NOT NULL,"
-    "  PRIMARY KEY(db, slot, position)) WITHOUT ROWID;"
     "CREATE TABLE os_blocks("
     "  db INTEGER NOT NULL, slot INTEGER NOT NULL, start BLOB NOT NULL, count INTEGER NOT NULL,"
     "  PRIMARY KEY(db, slot, start)) WITHOUT ROWID;"
     "CREATE TABLE os_changes("
     "  seq INTEGER PRIMARY KEY AUTOINCREMENT, oid INTEGER NOT NULL, db INTEGER NOT NULL, kind INTEGER NOT NULL);";
 
-// From version 1: positions move from the record rows (columns p0 to p3,
-// each with its index) to os_positions, unchanged; the records keep their
-// identifiers, databases and bytes. Open handles are no longer kept in the
-// file (os_handles).
-constexpr const char* kUpgradeFrom1 =
-    "CREATE TABLE os_positions("
-    "  db INTEGER NOT NULL, slot INTEGER NOT NULL, position BLOB NOT NULL, oid INTEGER NOT NULL,"
-    "  PRIMARY KEY(db, slot, position)) WITHOUT ROWID;"
-    "INSERT INTO os_positions SELECT db, 0, p0, oid FROM os_records WHERE p0 IS NOT NULL ORDER BY db, p0;"
-    "INSERT INTO os_positions SELECT db, 1, p1, oid FROM os_records WHERE p1 IS NOT NULL ORDER BY db, p1;"
-    "INSERT INTO os_positions SELECT db, 2, p2, oid FROM os_records WHERE p2 IS NOT NULL ORDER BY db, p2;"
-    "INSERT INTO os_positions SELECT db, 3, p3, oid FROM os_records WHERE p3 IS NOT NULL ORDER BY db, p3;"
-    "CREATE TABLE os_records_2(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL);"
-    "INSERT INTO os_records_2 SELECT oid, db, props FROM os_records ORDER BY oid;"
-    "DROP TABLE os_records;"
-    "ALTER TABLE os_records_2 RENAME TO os_records;"
-    "CREATE INDEX os_records_db ON os_records(db);"
-    "DROP TABLE IF EXISTS os_handles;"
-    "UPDATE os_meta SET value = 2 WHERE name = 'schema_version';";
+// From version 1, whose records held their positions in columns p0 to p3
+// (each slot with its index over all databases) and whose open handles were
+// kept in os_handles: every used slot's positions move, unchanged, into the
+// slot's table; the records keep their identifiers, databases and bytes.
+DWORD UpgradeFrom1(sqlite::Database& db) {
+  std::vector<std::pair<CEOID, int>> slots;
+  {
+    sqlite::Statement st(db, "SELECT oid, i0_prop IS NOT NULL, i1_prop IS NOT NULL, i2_prop IS NOT NULL,"
+                             " i3_prop IS NOT NULL FROM os_databases");
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW)
+      for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot)
+        if (st.Int(1 + slot) != 0) slots.emplace_back(static_cast<CEOID>(st.Int(0)), slot);
+    if (rc != SQLITE_DONE) return Store::MapError(rc);
+  }
+  for (const auto& [database, slot] : slots) {
+    const std::string table = SlotTable(database, slot);
+    const std::string sql = "CREATE TABLE " + table + "(oid INTEGER PRIMARY KEY, position BLOB NOT NULL);" +
+                            "INSERT INTO " + table + "(oid, position) SELECT oid, p" + std::to_string(slot) +
+                            " FROM os_records WHERE db = " + std::to_string(database) + " AND p" + std::to_string(slot) +
+                            " IS NOT NULL ORDER BY oid;" + SlotIndexDdl(database, slot) + ";";
+    if (const int rc = db.Exec(sql.c_str()); rc != SQLITE_OK) return Store::MapError(rc);
+  }
+  const int rc = db.Exec(
+      "CREATE TABLE os_records_2(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL);"
+      "INSERT INTO os_records_2 SELECT oid, db, props FROM os_records ORDER BY oid;"
+      "DROP TABLE os_records;"
+      "ALTER TABLE os_records_2 RENAME TO os_records;"
+      "CREATE INDEX os_records_db ON os_records(db);"
+      "DROP TABLE IF EXISTS os_handles;"
+      "UPDATE os_meta SET value = 2 WHERE name = 'schema_version';");
+  return Store::MapError(rc);
+}
 
 constexpr std::int64_t kFirstOid = 0x00010001;
 
@@ -108,6 +120,15 @@ std::u16string NameFromBytes(const void* data, int size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   for (int i = 0; i + 1 < size; i += 2) out.push_back(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
   return out;
+}
+
+std::string SlotTable(CEOID database, int slot) {
+  return "os_slot_" + std::to_string(database) + "_" + std::to_string(slot);
+}
+
+std::string SlotIndexDdl(CEOID database, int slot) {
+  const std::string table = SlotTable(database, slot);
+  return "CREATE INDEX " + table + "_position ON " + table + "(position)";
 }
 
 std::uint64_t NowTicks() {
@@ -236,7 +257,9 @@ DWORD Store::CreateSchema() {
       if (st.Step() != SQLITE_ROW || st.Int(0) > kSchemaVersion || st.Int(0) < 1) return ERROR_INVALID_DATA;
       version = st.Int(0);
     }
-    if (version == 1 && db_.Exec(kUpgradeFrom1) != SQLITE_OK) return LastError();
+    if (version == 1) {
+      if (const DWORD err = UpgradeFrom1(db_); err != ERROR_SUCCESS) return err;
+    }
     return tx.Commit() ? ERROR_SUCCESS : LastError();
   }
   if (db_.Exec(kSchema) != SQLITE_OK) return LastError();
@@ -302,17 +325,18 @@ DWORD Store::FindDatabase(std::u16string_view name, DatabaseRow* row) {
   return ReadDatabaseRow(*st, row);
 }
 
-DWORD Store::RecordPosition(CEOID database, CEOID oid, const SortSpec& spec, std::string* position) {
-  StatementUse st(Stmt("SELECT props FROM os_records WHERE oid = ?1 AND db = ?2"));
-  st->Bind(1, std::int64_t{oid}).Bind(2, std::int64_t{database});
+DWORD Store::RecordPosition(CEOID database, int slot, CEOID oid, std::string* position) {
+  StatementUse st(Stmt("SELECT position FROM " + SlotTable(database, slot) + " WHERE oid = ?1"));
+  st->Bind(1, std::int64_t{oid});
   const int rc = st->Step();
   if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
   if (rc != SQLITE_ROW) return MapError(rc);
-  std::vector<PropView> props;
-  if (!ParseRecord(static_cast<const std::uint8_t*>(st->BlobData(0)), static_cast<std::size_t>(st->BlobSize(0)), &props))
-    return ERROR_INVALID_DATA;
-  *position = PositionOfRecord(spec, props, oid);
+  *position = BlobColumn(*st, 0);
   return ERROR_SUCCESS;
+}
+
+void Store::ForgetStatements(std::string_view text) {
+  std::erase_if(statements_, [&](const auto& entry) { return entry.first.find(text) != std::string::npos; });
 }
 
 DWORD Store::FindRecord(CEOID oid, CEOID* database) {

@@ -90,10 +90,12 @@ class Store {
   // ERROR_FILE_NOT_FOUND when there is none.
   DWORD LoadDatabase(CEOID oid, DatabaseRow* row);
   DWORD FindDatabase(std::u16string_view name, DatabaseRow* row);
-  // The position of a record of the database under a sort order, from its
-  // stored bytes. ERROR_FILE_NOT_FOUND when the database holds no such
-  // record.
-  DWORD RecordPosition(CEOID database, CEOID oid, const SortSpec& spec, std::string* position);
+  // The position of a record in an index slot of its database.
+  // ERROR_FILE_NOT_FOUND when the slot holds no such record.
+  DWORD RecordPosition(CEOID database, int slot, CEOID oid, std::string* position);
+  // Drops the cached statements whose text holds `text` (those of a table
+  // that is gone).
+  void ForgetStatements(std::string_view text);
   // Whether oid names a record; *database receives its database.
   DWORD FindRecord(CEOID oid, CEOID* database);
 
@@ -126,6 +128,11 @@ class Store {
 std::string NameBytes(std::u16string_view name);
 std::string FoldedNameBytes(std::u16string_view name);
 std::u16string NameFromBytes(const void* data, int size);
+
+// The table that holds an index slot of a database, and the statement that
+// creates its index on positions (see FORMAT.md).
+std::string SlotTable(CEOID database, int slot);
+std::string SlotIndexDdl(CEOID database, int slot);
 
 // The local time now as FILETIME ticks.
 std::uint64_t NowTicks();

@@ -34,23 +34,39 @@ class UpgradeTest : public StoreTest {
   }
 };
 
+// The (database, slot) of every slot table in the store file.
+std::vector<std::pair<std::string, std::string>> SlotTables(const std::filesystem::path& file) {
+  std::vector<std::pair<std::string, std::string>> out;
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'os_slot_%'", -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const std::size_t cut = name.rfind('_');
+    out.emplace_back(name.substr(8, cut - 8), name.substr(cut + 1));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(raw);
+  return out;
+}
+
 // Rewrites the store as version 1 kept it: positions in columns p0 to p3 of
-// the record rows with an index per slot, and handles in os_handles (here
-// with a row left by a process that is long gone).
-std::string AsVersion1(CEOID db) {
+// the record rows with an index per slot over every database, and handles
+// in os_handles (here with a row left by a process that is long gone).
+std::string AsVersion1(const std::filesystem::path& file, CEOID db) {
   std::string sql =
       "BEGIN;"
       "CREATE TABLE os_records_1("
       "  oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, p0 BLOB, p1 BLOB, p2 BLOB, p3 BLOB, props BLOB NOT NULL);"
       "INSERT INTO os_records_1(oid, db, props) SELECT oid, db, props FROM os_records;";
-  for (int slot = 0; slot < 4; ++slot) {
-    const std::string n = std::to_string(slot);
-    sql += "UPDATE os_records_1 SET p" + n + " = (SELECT position FROM os_positions p WHERE p.db = os_records_1.db AND p.slot = " +
-           n + " AND p.oid = os_records_1.oid);";
+  for (const auto& [database, slot] : SlotTables(file)) {
+    const std::string table = "os_slot_" + database + "_" + slot;
+    sql += "UPDATE os_records_1 SET p" + slot + " = (SELECT position FROM " + table +
+           " t WHERE t.oid = os_records_1.oid) WHERE db = " + database + ";DROP TABLE " + table + ";";
   }
   sql +=
       "DROP TABLE os_records;"
-      "DROP TABLE os_positions;"
       "ALTER TABLE os_records_1 RENAME TO os_records;"
       "CREATE INDEX os_records_s0 ON os_records(db, p0);"
       "CREATE INDEX os_records_s1 ON os_records(db, p1) WHERE p1 IS NOT NULL;"
@@ -117,12 +133,14 @@ TEST_F(UpgradeTest, Version1StoreOpensWithEveryRecordInItsPlaceInEveryOrder) {
   ASSERT_EQ(before.by_order.at(0).size(), 14u);
 
   objectstore::UnbindStore();
-  Exec(AsVersion1(db));
+  Exec(AsVersion1(StoreFile(), db));
   ASSERT_EQ(QueryNumber("SELECT count(*) FROM os_records WHERE p2 IS NOT NULL"), 700);
+  ASSERT_EQ(QueryNumber("SELECT count(*) FROM sqlite_master WHERE name LIKE 'os_slot_%'"), 0);
 
   ASSERT_TRUE(objectstore::BindStoreFile(StoreFile()));
   EXPECT_EQ(QueryNumber("SELECT value FROM os_meta WHERE name = 'schema_version'"), 2);
   EXPECT_EQ(QueryNumber("SELECT count(*) FROM sqlite_master WHERE name = 'os_handles'"), 0);
+  EXPECT_EQ(QueryNumber("SELECT count(*) FROM sqlite_master WHERE name LIKE 'os_records_s_'"), 0);
   EXPECT_EQ(walk_all(), before);
   EXPECT_EQ(Info(db).dwNumRecords, 700u);
 
