@@ -55,16 +55,19 @@ bool Cursor::WindowValid() const {
 DWORD Cursor::Fetch(bool ascending, Op op, const std::string* bound, std::int64_t limit, std::int64_t offset,
                     Columns columns, std::vector<Entry>* out) {
   out->clear();
-  // The slot's entries lead; record bytes are looked up by identifier.
-  std::string sql = "SELECT p.oid";
-  if (columns != Columns::kIdentifiers) sql += ", p.position";
-  if (columns == Columns::kPositionsAndData)
-    sql += ", CASE WHEN length(r.props) <= " + std::to_string(kInlineRecordBytes) + " THEN r.props END";
-  sql += " FROM " + SlotTable(database_, slot_) + " p";
-  if (columns == Columns::kPositionsAndData) sql += " CROSS JOIN os_records r ON r.oid = p.oid";
+  // The slot's entries, limit and offset applied there; record bytes are
+  // then looked up by identifier for the entries kept alone.
   static const char* const kOps[] = {"", " > ", " >= ", " < ", " <= "};
-  if (op != Op::kNone) sql += std::string(" WHERE p.position") + kOps[static_cast<int>(op)] + "?2";
-  sql += std::string(" ORDER BY p.position") + (ascending ? "" : " DESC") + " LIMIT ?3 OFFSET ?4";
+  std::string entries = "SELECT oid";
+  if (columns != Columns::kIdentifiers) entries += ", position";
+  entries += " FROM " + SlotTable(database_, slot_);
+  if (op != Op::kNone) entries += std::string(" WHERE position") + kOps[static_cast<int>(op)] + "?2";
+  entries += std::string(" ORDER BY position") + (ascending ? "" : " DESC") + " LIMIT ?3 OFFSET ?4";
+  const bool with_data = columns == Columns::kPositionsAndData;
+  const std::string sql =
+      with_data ? "SELECT p.oid, p.position, CASE WHEN length(r.props) <= " + std::to_string(kInlineRecordBytes) +
+                      " THEN r.props END FROM (" + entries + ") p CROSS JOIN os_records r ON r.oid = p.oid"
+                : entries;
 
   StatementUse st(store_.Stmt(sql));
   st->Bind(3, limit).Bind(4, offset);
@@ -88,7 +91,14 @@ DWORD Cursor::Fetch(bool ascending, Op op, const std::string* bound, std::int64_
       }
     }
   }
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : Store::MapError(rc);
+  if (rc != SQLITE_DONE) return Store::MapError(rc);
+  // The join hands the entries on in the subquery's order; that is not
+  // promised, so it is checked.
+  const auto in_order = [ascending](const Entry& a, const Entry& b) {
+    return ascending ? a.position < b.position : b.position < a.position;
+  };
+  if (with_data && !std::is_sorted(out->begin(), out->end(), in_order)) std::sort(out->begin(), out->end(), in_order);
+  return ERROR_SUCCESS;
 }
 
 DWORD Cursor::FetchBeside(const std::string& at, bool forward, std::int64_t limit, Columns columns,

@@ -82,9 +82,6 @@ DWORD UpdateTotals(Store& store, CEOID database, std::int64_t record_delta, std:
   return store.Run(*st);
 }
 
-// Databases from this size on are read in file order when placed anew.
-constexpr std::uint64_t kReadInFileOrderFrom = 10000;
-
 // Chooses the index slots of new sort orders: a slot that already holds an
 // order is used again; otherwise a free slot, else the one chosen longest
 // ago that the new orders do not need. Returns the slots that must be
@@ -172,12 +169,18 @@ DWORD PlaceAnew(Store& store, const DatabaseRow& db, int slot) {
   const std::string table = SlotTable(db.oid, slot);
   if (store.db().Exec(("CREATE TABLE " + table + "(oid INTEGER PRIMARY KEY, position BLOB NOT NULL)").c_str()) != SQLITE_OK)
     return store.LastError();
+  std::int64_t all_records = 0;
+  {
+    StatementUse st(store.Stmt("SELECT total(records) FROM os_databases"));
+    if (st->Step() == SQLITE_ROW) all_records = static_cast<std::int64_t>(st->Double(0));
+  }
   {
     // A database that holds most of the store's records is read in file
     // order; a smaller one through the index on databases.
+    const bool most = db.records > 0 && static_cast<std::int64_t>(db.records) * 2 >= all_records;
     StatementUse st(store.Stmt(
         "INSERT INTO " + table + "(oid, position) SELECT oid, os_sort_position(props, ?2, ?3, oid) FROM os_records" +
-        (db.records >= kReadInFileOrderFrom ? " NOT INDEXED" : "") + " WHERE db = ?1 ORDER BY oid"));
+        (most ? " NOT INDEXED" : "") + " WHERE db = ?1 ORDER BY oid"));
     st->Bind(1, std::int64_t{db.oid}).Bind(2, std::int64_t{db.slot_spec[slot].propid});
     st->Bind(3, std::int64_t{db.slot_spec[slot].flags});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;

@@ -189,6 +189,9 @@ DWORD Store::Run(sqlite::Statement& st) {
 sqlite::Statement& Store::Stmt(const std::string& sql) {
   auto it = statements_.find(sql);
   if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<sqlite::Statement>(db_, sql)).first;
+  // A statement on a slot table that did not exist when it was prepared is
+  // prepared again: another process may have made the table since.
+  else if (!it->second->Ok()) it->second = std::make_unique<sqlite::Statement>(db_, sql);
   return *it->second;
 }
 
