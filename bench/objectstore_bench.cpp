@@ -14,12 +14,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
 #include <set>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -70,6 +70,7 @@ DWORD Cursor::Fetch(bool ascending, Op op, const std::string* bound, std::int64_
                 : entries;
 
   StatementUse st(store_.Stmt(sql));
+  if (store_.SlotMissing(*st, database_, slot_)) return ERROR_SUCCESS;  // no records yet
   st->Bind(3, limit).Bind(4, offset);
   if (op != Op::kNone) st->BindBlob(2, bound->data(), bound->size());
   out->reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, kMaxFill)));

@@ -151,12 +151,22 @@ void HandleRegistry::Close() {
   depth_ = 0;
 }
 
-bool HandleRegistry::LockFile() {
+namespace {
+
+// The lock request on the file's first byte, which stands for the table.
+struct flock FirstByte(short type) {
   struct flock lock {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 1;
+  return lock;
+}
+
+}  // namespace
+
+bool HandleRegistry::LockFile() {
+  struct flock lock = FirstByte(F_WRLCK);
   int rc;
   while ((rc = ::fcntl(fd_, F_OFD_SETLKW, &lock)) != 0 && errno == EINTR) {
   }
@@ -164,11 +174,7 @@ bool HandleRegistry::LockFile() {
 }
 
 void HandleRegistry::UnlockFile() {
-  struct flock lock {};
-  lock.l_type = F_UNLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 1;
+  struct flock lock = FirstByte(F_UNLCK);
   ::fcntl(fd_, F_OFD_SETLK, &lock);
 }
 
@@ -206,6 +212,10 @@ void HandleRegistry::ForgetDead(CEOID database) {
   }
 }
 
+void HandleRegistry::TrimHighWater() {
+  while (header_->high_water > 0 && rows_[header_->high_water - 1].in_use == 0) --header_->high_water;
+}
+
 DWORD HandleRegistry::Add(CEOID database, HWND window, std::int64_t* id) {
   Lock lock(*this);
   if (!lock.Held()) return ERROR_ACCESS_DENIED;
@@ -237,7 +247,7 @@ DWORD HandleRegistry::Remove(std::int64_t id) {
   if (!lock.Held()) return ERROR_ACCESS_DENIED;
   if (Row* row = RowOf(id); row != nullptr && row->pid == pid_ && row->started == start_time_)
     __atomic_store_n(&row->in_use, 0u, __ATOMIC_RELEASE);
-  while (header_->high_water > 0 && rows_[header_->high_water - 1].in_use == 0) --header_->high_water;
+  TrimHighWater();
   return ERROR_SUCCESS;
 }
 
@@ -246,7 +256,7 @@ DWORD HandleRegistry::RemoveProcess() {
   if (!lock.Held()) return ERROR_ACCESS_DENIED;
   for (std::uint32_t i = 0; i < header_->high_water; ++i)
     if (rows_[i].pid == pid_ && rows_[i].started == start_time_) __atomic_store_n(&rows_[i].in_use, 0u, __ATOMIC_RELEASE);
-  while (header_->high_water > 0 && rows_[header_->high_water - 1].in_use == 0) --header_->high_water;
+  TrimHighWater();
   return ERROR_SUCCESS;
 }
 

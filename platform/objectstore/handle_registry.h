@@ -78,8 +78,11 @@ class HandleRegistry {
   bool LockFile();
   void UnlockFile();
   Row* RowOf(std::int64_t id);
-  // Clears the rows of dead processes among those on the database.
+  // Clears the rows of dead processes among those on the database (0: on
+  // every database).
   void ForgetDead(CEOID database);
+  // Lowers the count of rows in use from the start past free rows at its end.
+  void TrimHighWater();
 
   int fd_ = -1;
   Header* header_ = nullptr;

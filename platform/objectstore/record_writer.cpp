@@ -47,8 +47,14 @@ DWORD LoadRecord(Store& store, const DatabaseRow& db, CEOID record, StoredRecord
 // must be there (a missing one means the slot disagrees with the records).
 DWORD PutPosition(Store& store, CEOID database, int slot, CEOID record, const std::string& position, bool creating) {
   const std::string table = SlotTable(database, slot);
-  StatementUse st(store.Stmt(creating ? "INSERT INTO " + table + "(oid, position) VALUES(?1, ?2)"
-                                      : "UPDATE " + table + " SET position = ?2 WHERE oid = ?1"));
+  const std::string sql = creating ? "INSERT INTO " + table + "(oid, position) VALUES(?1, ?2)"
+                                   : "UPDATE " + table + " SET position = ?2 WHERE oid = ?1";
+  // The first record of a database makes the tables of its slots.
+  if (creating && store.SlotMissing(store.Stmt(sql), database, slot)) {
+    if (store.db().Exec((SlotTableDdl(database, slot) + ";" + SlotIndexDdl(database, slot)).c_str()) != SQLITE_OK)
+      return store.LastError();
+  }
+  StatementUse st(store.Stmt(sql));
   st->Bind(1, std::int64_t{record}).BindBlob(2, position.data(), position.size());
   if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   return store.db().Changes() == 1 ? ERROR_SUCCESS : ERROR_INVALID_DATA;
@@ -167,8 +173,7 @@ DWORD SaveSortOrders(Store& store, const DatabaseRow& row) {
 DWORD PlaceAnew(Store& store, const DatabaseRow& db, int slot) {
   if (const DWORD err = DropSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
   const std::string table = SlotTable(db.oid, slot);
-  if (store.db().Exec(("CREATE TABLE " + table + "(oid INTEGER PRIMARY KEY, position BLOB NOT NULL)").c_str()) != SQLITE_OK)
-    return store.LastError();
+  if (store.db().Exec(SlotTableDdl(db.oid, slot).c_str()) != SQLITE_OK) return store.LastError();
   std::int64_t all_records = 0;
   {
     StatementUse st(store.Stmt("SELECT total(records) FROM os_databases"));
@@ -210,8 +215,6 @@ DWORD CreateDatabase(Store& store, std::u16string_view name, DWORD type, int sor
   st->Bind(1, std::int64_t{*oid}).BindBlob(2, name_bytes.data(), name_bytes.size()).BindBlob(3, folded.data(), folded.size());
   st->Bind(4, std::int64_t{type});
   if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
-  for (int slot : UsedSlots(row))
-    if (const DWORD err = PlaceAnew(store, row, slot); err != ERROR_SUCCESS) return err;
   return SaveSortOrders(store, row);
 }
 

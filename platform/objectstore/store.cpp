@@ -53,8 +53,7 @@ DWORD UpgradeFrom1(sqlite::Database& db) {
   }
   for (const auto& [database, slot] : slots) {
     const std::string table = SlotTable(database, slot);
-    const std::string sql = "CREATE TABLE " + table + "(oid INTEGER PRIMARY KEY, position BLOB NOT NULL);" +
-                            "INSERT INTO " + table + "(oid, position) SELECT oid, p" + std::to_string(slot) +
+    const std::string sql = SlotTableDdl(database, slot) + ";INSERT INTO " + table + "(oid, position) SELECT oid, p" + std::to_string(slot) +
                             " FROM os_records WHERE db = " + std::to_string(database) + " AND p" + std::to_string(slot) +
                             " IS NOT NULL ORDER BY oid;" + SlotIndexDdl(database, slot) + ";";
     if (const int rc = db.Exec(sql.c_str()); rc != SQLITE_OK) return Store::MapError(rc);
@@ -124,6 +123,10 @@ std::u16string NameFromBytes(const void* data, int size) {
 
 std::string SlotTable(CEOID database, int slot) {
   return "os_slot_" + std::to_string(database) + "_" + std::to_string(slot);
+}
+
+std::string SlotTableDdl(CEOID database, int slot) {
+  return "CREATE TABLE " + SlotTable(database, slot) + "(oid INTEGER PRIMARY KEY, position BLOB NOT NULL)";
 }
 
 std::string SlotIndexDdl(CEOID database, int slot) {
@@ -328,8 +331,16 @@ DWORD Store::FindDatabase(std::u16string_view name, DatabaseRow* row) {
   return ReadDatabaseRow(*st, row);
 }
 
+bool Store::SlotMissing(const sqlite::Statement& st, CEOID database, int slot) {
+  if (st.Ok()) return false;
+  StatementUse exists(Stmt("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+  exists->Bind(1, std::string_view(SlotTable(database, slot)));
+  return exists->Step() == SQLITE_DONE;
+}
+
 DWORD Store::RecordPosition(CEOID database, int slot, CEOID oid, std::string* position) {
   StatementUse st(Stmt("SELECT position FROM " + SlotTable(database, slot) + " WHERE oid = ?1"));
+  if (SlotMissing(*st, database, slot)) return ERROR_FILE_NOT_FOUND;
   st->Bind(1, std::int64_t{oid});
   const int rc = st->Step();
   if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;

@@ -90,6 +90,10 @@ class Store {
   // ERROR_FILE_NOT_FOUND when there is none.
   DWORD LoadDatabase(CEOID oid, DatabaseRow* row);
   DWORD FindDatabase(std::u16string_view name, DatabaseRow* row);
+  // Whether a statement on an index slot's table failed to prepare because
+  // the table is not there: a new database has none until its first record
+  // (or sort change), so that making a database needs no new pages.
+  bool SlotMissing(const sqlite::Statement& st, CEOID database, int slot);
   // The position of a record in an index slot of its database.
   // ERROR_FILE_NOT_FOUND when the slot holds no such record.
   DWORD RecordPosition(CEOID database, int slot, CEOID oid, std::string* position);
@@ -129,9 +133,10 @@ std::string NameBytes(std::u16string_view name);
 std::string FoldedNameBytes(std::u16string_view name);
 std::u16string NameFromBytes(const void* data, int size);
 
-// The table that holds an index slot of a database, and the statement that
-// creates its index on positions (see FORMAT.md).
+// The table that holds an index slot of a database, and the statements that
+// create it and its index on positions (see FORMAT.md).
 std::string SlotTable(CEOID database, int slot);
+std::string SlotTableDdl(CEOID database, int slot);
 std::string SlotIndexDdl(CEOID database, int slot);
 
 // The local time now as FILETIME ticks.

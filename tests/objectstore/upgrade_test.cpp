@@ -1,6 +1,7 @@
 // The store file across versions, and what opening a handle costs it: a
-// version 1 store opens with every record where it was, and handles come
-// and go without a write to the file.
+// version 1 store opens with every record where it was, handles come and go
+// without a write to the file, and index slot tables come and go with the
+// orders and databases that use them.
 #include <sqlite3.h>
 
 #include <map>
@@ -84,6 +85,15 @@ std::string AsVersion1(const std::filesystem::path& file, CEOID db) {
   return sql;
 }
 
+// Replaces the database's sort orders with one.
+bool Resort(CEOID db, CEPROPID prop, DWORD flags) {
+  CEDBASEINFO info;
+  info.dwFlags = CEDB_VALIDSORTSPEC;
+  info.wNumSortOrder = 1;
+  info.rgSortSpecs[0] = {prop, flags};
+  return CeSetDatabaseInfo(db, &info);
+}
+
 struct Walks {
   std::map<CEPROPID, std::vector<CEOID>> by_order;
   bool operator==(const Walks&) const = default;
@@ -104,7 +114,9 @@ TEST_F(UpgradeTest, Version1StoreOpensWithEveryRecordInItsPlaceInEveryOrder) {
     p.I4(kNumber, (i * 37) % 101).Str(kText, i % 3 == 0 ? u"apple" : (i % 3 == 1 ? u"Pear" : u"fig"));
     if (i % 5 != 0) p.Time(kWhen, 1000 + (i * 13) % 97);
     ASSERT_NE(Write(h, p), 0u);
-    if (i % 50 == 0) ASSERT_NE(Write(o, p), 0u);
+    if (i % 50 == 0) {
+      ASSERT_NE(Write(o, p), 0u);
+    }
   }
   CloseHandle(h);
   CloseHandle(o);
@@ -155,11 +167,7 @@ TEST_F(UpgradeTest, Version1StoreOpensWithEveryRecordInItsPlaceInEveryOrder) {
   const CEOID gone = before.by_order.at(kNumber)[10];
   EXPECT_TRUE(CeDeleteRecord(h, gone));
   CloseHandle(h);
-  CEDBASEINFO resort;
-  resort.dwFlags = CEDB_VALIDSORTSPEC;
-  resort.wNumSortOrder = 1;
-  resort.rgSortSpecs[0] = {kText, 0};
-  EXPECT_TRUE(CeSetDatabaseInfo(db, &resort));
+  EXPECT_TRUE(Resort(db, kText, 0));
   h = Open(db);
   const std::vector<CEOID> by_text = Walk(h);
   EXPECT_EQ(by_text.size(), 700u);
@@ -175,6 +183,53 @@ TEST_F(UpgradeTest, Version1StoreOpensWithEveryRecordInItsPlaceInEveryOrder) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
   sqlite3_finalize(st);
   sqlite3_close(raw);
+}
+
+TEST_F(UpgradeTest, SlotTablesFollowTheOrdersHeldAndGoWithTheirDatabase) {
+  const CEOID db = CreateDb(u"Sorted", {{kNumber, 0}});
+  ASSERT_NE(db, 0u);
+  HANDLE h = Open(db);
+  for (int i = 0; i < 40; ++i) {
+    Props p;
+    p.I4(kNumber, i).Str(kText, std::u16string(1, static_cast<char16_t>(u'a' + (i * 7) % 26)));
+    if (i % 4 != 0) p.Time(kWhen, 500 - i);
+    ASSERT_NE(Write(h, p), 0u);
+  }
+  CloseHandle(h);
+  const std::string tables_of_db =
+      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name GLOB 'os_slot_" + std::to_string(db) + "_[0-3]'";
+  // Five new orders in turn: each takes a slot, a table of its own, until
+  // all four are held; then the one chosen longest ago gives way.
+  const SORTORDERSPEC orders[] = {{kText, 0}, {kWhen, 0}, {kNumber, CEDB_SORT_DESCENDING}, {kText, CEDB_SORT_DESCENDING},
+                                  {kWhen, CEDB_SORT_UNKNOWNFIRST}};
+  int held = 1;
+  for (const SORTORDERSPEC& order : orders) {
+    ASSERT_TRUE(Resort(db, order.propid, order.dwFlags));
+    held = std::min(held + 1, 4);
+    EXPECT_EQ(QueryNumber(tables_of_db.c_str()), held);
+    h = Open(db);
+    EXPECT_EQ(Walk(h).size(), 40u);
+    CloseHandle(h);
+  }
+  // Letting go of the slots no order uses drops their tables; the order
+  // used comes back placed anew.
+  ASSERT_TRUE(objectstore::Testing::ForgetUnusedOrders(db));
+  EXPECT_EQ(QueryNumber(tables_of_db.c_str()), 1);
+  ASSERT_TRUE(Resort(db, kNumber, CEDB_SORT_DESCENDING));
+  EXPECT_EQ(QueryNumber(tables_of_db.c_str()), 2);
+  h = Open(db);
+  DWORD index = 0;
+  const CEOID top = Seek(h, CEDB_SEEK_BEGINNING, 0, &index);
+  ASSERT_NE(top, 0u);
+  const std::vector<Value> values = Read(h, nullptr, {kNumber});
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].number, 39u);
+  EXPECT_EQ(Walk(h).size(), 40u);
+  CloseHandle(h);
+
+  ASSERT_TRUE(CeDeleteDatabase(db));
+  EXPECT_EQ(QueryNumber(tables_of_db.c_str()), 0);
+  EXPECT_EQ(QueryNumber(("SELECT count(*) FROM os_blocks WHERE db = " + std::to_string(db)).c_str()), 0);
 }
 
 TEST_F(UpgradeTest, OpeningAndClosingHandlesCommitsNothingToTheStoreFile) {
