@@ -225,6 +225,7 @@ DWORD HandleRegistry::Add(CEOID database, HWND window, std::int64_t* id) {
     if (header_->high_water < kRows) return header_->high_water++;
     return -1;
   };
+  TrimHighWater();
   std::int64_t index = free_row();
   if (index < 0) {
     ForgetDead(0);
@@ -243,11 +244,12 @@ DWORD HandleRegistry::Add(CEOID database, HWND window, std::int64_t* id) {
 }
 
 DWORD HandleRegistry::Remove(std::int64_t id) {
-  Lock lock(*this);
-  if (!lock.Held()) return ERROR_ACCESS_DENIED;
+  // Only this process writes its live rows, so clearing the flag of one
+  // needs no lock: a process that holds it sees the row either in use or
+  // free. The next Add trims the rows in use from the start.
+  if (header_ == nullptr) return ERROR_ACCESS_DENIED;
   if (Row* row = RowOf(id); row != nullptr && row->pid == pid_ && row->started == start_time_)
     __atomic_store_n(&row->in_use, 0u, __ATOMIC_RELEASE);
-  TrimHighWater();
   return ERROR_SUCCESS;
 }
 

@@ -7,7 +7,8 @@
 //
 // Every use of the table happens under its lock, an open-file-description
 // lock on the file: the kernel drops it when its holder dies, so a process
-// killed at any point never leaves the table locked. Opening a handle holds
+// killed at any point never leaves the table locked. Closing a handle is
+// the exception: it clears its own row's flag alone. Opening a handle holds
 // the lock while it reads the database and adds its row; a sort change or a
 // database deletion holds it from counting the handles until its
 // transaction has committed. An open thus comes either before the count or
@@ -56,11 +57,11 @@ class HandleRegistry {
     bool held_ = false;
   };
 
-  // Each takes the lock for its own duration when the caller does not hold
-  // it already.
+  // Each but Remove takes the lock for its own duration when the caller
+  // does not hold it already.
   // Adds a row for a handle of this process; *id receives its identifier.
   DWORD Add(CEOID database, HWND window, std::int64_t* id);
-  // Removes the row. Rows already gone are not an error.
+  // Removes the row (without the lock). Rows already gone are not an error.
   DWORD Remove(std::int64_t id);
   // Removes every row of this process.
   DWORD RemoveProcess();
