@@ -1,7 +1,11 @@
 // The journal database at 100,000 entries, through the database classes,
 // each beside the same work done as plain SQLite queries over a table that
 // holds the same rows (the floor). At the end the ratios store / floor are
-// printed.
+// printed, each with the ratio aimed at where there is one.
+//
+// Unless told otherwise the cases run 3 times each, interleaved in random
+// order, and the medians are compared. Every case sets up the state it
+// measures (untimed) instead of relying on the case that ran before it.
 //
 //   objectstore_bench [--entries=N] [google benchmark flags]
 #include <benchmark/benchmark.h>
@@ -10,10 +14,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +98,11 @@ class Fixture {
   DbJournal journal;
   sqlite3* floor = nullptr;
   std::filesystem::path dir;
+  // The floor's (date, id) at each position of its date order, for keyset
+  // pages.
+  std::vector<std::pair<sqlite3_int64, sqlite3_int64>> floor_keys;
+  // Write transactions one open and close of a database handle commits.
+  std::uint64_t writes_per_open_close = 0;
 
  private:
   Fixture() {
@@ -161,6 +172,17 @@ class Fixture {
     sqlite3_exec(floor, "COMMIT", nullptr, nullptr, nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "loaded %d entries (one transaction each in the store) in %.1f s\n", g_entries, seconds);
+
+    sqlite3_stmt* keys = nullptr;
+    sqlite3_prepare_v2(floor, "SELECT date, id FROM entries ORDER BY date DESC, id DESC", -1, &keys, nullptr);
+    while (sqlite3_step(keys) == SQLITE_ROW) floor_keys.emplace_back(sqlite3_column_int64(keys, 0), sqlite3_column_int64(keys, 1));
+    sqlite3_finalize(keys);
+
+    CEOID oid = journal.GetOid();
+    const std::uint64_t before = objectstore::Testing::WriteTransactions();
+    const HANDLE h = CeOpenDatabaseEx(&oid, nullptr, 0, 0, 0);
+    CloseHandle(h);
+    writes_per_open_close = objectstore::Testing::WriteTransactions() - before;
   }
 };
 
@@ -182,6 +204,11 @@ std::vector<int> PagePositions(int mode) {
 const char* kPageNames[] = {"first", "middle", "last", "random"};
 
 void BM_Open_Store(benchmark::State& state) {
+  {
+    DbJournal warm;
+    warm.Open(0);
+    warm.CloseDb();
+  }
   for (auto _ : state) {
     DbJournal journal;
     benchmark::DoNotOptimize(journal.Open(0));
@@ -239,6 +266,37 @@ void BM_Page_Floor(benchmark::State& state) {
   state.SetLabel(kPageNames[state.range(0)]);
 }
 
+// The least a plain program does for a page at a known place: continue
+// from the key of the entry before it.
+void BM_PageKeyset_Floor(benchmark::State& state) {
+  Fixture& f = Fixture::Get();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(f.floor,
+                     "SELECT * FROM entries WHERE (date, id) < (?1, ?2) ORDER BY date DESC, id DESC LIMIT ?3", -1,
+                     &st, nullptr);
+  const std::vector<int> positions = PagePositions(static_cast<int>(state.range(0)));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const int at = positions[next++ % positions.size()];
+    const std::pair<sqlite3_int64, sqlite3_int64> key = at == 0 ? std::pair<sqlite3_int64, sqlite3_int64>(INT64_MAX, INT64_MAX) : f.floor_keys[static_cast<std::size_t>(at - 1)];
+    sqlite3_bind_int64(st, 1, key.first);
+    sqlite3_bind_int64(st, 2, key.second);
+    sqlite3_bind_int(st, 3, kPage);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      ++rows;
+      for (int c = 0; c < 12; ++c) {
+        benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
+        benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+      }
+    }
+    sqlite3_reset(st);
+    if (rows != kPage) state.SkipWithError("short page");
+  }
+  sqlite3_finalize(st);
+  state.SetLabel(kPageNames[state.range(0)]);
+}
+
 void BM_Walk_Store(benchmark::State& state) {
   DbJournal& journal = Fixture::Get().journal;
   for (auto _ : state) {
@@ -270,6 +328,8 @@ void BM_SortChange_Store(benchmark::State& state) {
   DbJournal& journal = Fixture::Get().journal;
   const SORTORDERSPEC by_subject{kPropSubject, 0};
   const SORTORDERSPEC by_date{kPropDate, CEDB_SORT_DESCENDING};
+  // Both orders held before the clock runs, whatever ran before.
+  if (!journal.ChangeSort(&by_subject, 1) || !journal.ChangeSort(&by_date, 1)) state.SkipWithError("sort change");
   for (auto _ : state) {
     if (!journal.ChangeSort(&by_subject, 1) || !journal.ChangeSort(&by_date, 1)) state.SkipWithError("sort change");
   }
@@ -285,26 +345,49 @@ void BM_SortChange_Floor(benchmark::State& state) {
   }
 }
 
-// One change to an order no index slot holds: five orders in turn, so the
-// one needed next has always given way.
+// The sort keys of the cold sort changes, as store orders and as floor
+// columns. None is an order any other case uses.
+struct ColdOrder {
+  SORTORDERSPEC spec;
+  const char* column;
+};
+constexpr ColdOrder kColdOrders[] = {{{kPropCompany, 0}, "company"},
+                                     {{kPropType, 0}, "type"},
+                                     {{kPropPriority, 0}, "priority"},
+                                     {{kPropSensitivity, 0}, "sensitivity"},
+                                     {{kPropDuration, 0}, "duration"}};
+
+// One change to an order no index slot holds: before each, every slot the
+// current order does not use is let go (untimed), so the change places
+// every record anew whatever ran before.
 void BM_SortChangeCold_Store(benchmark::State& state) {
   DbJournal& journal = Fixture::Get().journal;
-  const SORTORDERSPEC orders[] = {{kPropCompany, 0}, {kPropType, 0}, {kPropPriority, 0}, {kPropSensitivity, 0},
-                                  {kPropDate, CEDB_SORT_DESCENDING}};
+  const SORTORDERSPEC by_date{kPropDate, CEDB_SORT_DESCENDING};
   std::size_t next = 0;
   for (auto _ : state) {
-    if (!journal.ChangeSort(&orders[next++ % std::size(orders)], 1)) state.SkipWithError("sort change");
+    state.PauseTiming();
+    const bool forgot = objectstore::Testing::ForgetUnusedOrders(journal.GetOid());
+    state.ResumeTiming();
+    if (!forgot || !journal.ChangeSort(&kColdOrders[next++ % std::size(kColdOrders)].spec, 1)) {
+      state.SkipWithError("sort change");
+      break;
+    }
   }
-  // Back on the date order for the benchmarks that follow.
-  if (next % std::size(orders) != 0) journal.ChangeSort(&orders[std::size(orders) - 1], 1);
+  // Back on the date order for the cases that follow.
+  journal.ChangeSort(&by_date, 1);
 }
 
+// Building an index of the same keys over the same rows, in place of the
+// one built before.
 void BM_SortChangeCold_Floor(benchmark::State& state) {
   sqlite3* db = Fixture::Get().floor;
+  std::size_t next = 0;
   for (auto _ : state) {
-    sqlite3_exec(db, "BEGIN; DROP INDEX entries_date; CREATE INDEX entries_date ON entries(date DESC, id DESC); COMMIT;",
-                 nullptr, nullptr, nullptr);
+    const std::string sql = std::string("BEGIN; DROP INDEX IF EXISTS entries_cold; CREATE INDEX entries_cold ON entries(") +
+                            kColdOrders[next++ % std::size(kColdOrders)].column + ", id); COMMIT;";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("create index");
   }
+  sqlite3_exec(db, "DROP INDEX IF EXISTS entries_cold", nullptr, nullptr, nullptr);
 }
 
 void BM_FindText_Store(benchmark::State& state) {
@@ -353,6 +436,7 @@ BENCHMARK(BM_Open_Store);
 BENCHMARK(BM_Open_Floor);
 BENCHMARK(BM_Page_Store)->DenseRange(0, 3);
 BENCHMARK(BM_Page_Floor)->DenseRange(0, 3);
+BENCHMARK(BM_PageKeyset_Floor)->DenseRange(0, 3);
 BENCHMARK(BM_Walk_Store)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Walk_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortChange_Store)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -364,29 +448,61 @@ BENCHMARK(BM_FindText_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordCount_Store);
 BENCHMARK(BM_RecordCount_Floor);
 
-// Prints each store result beside its floor once the runs are done.
+// The floors a store case is compared with, and the ratio aimed at (0:
+// shown, no aim). LIMIT/OFFSET pages flatter the store: a plain program
+// would continue from a key.
+struct Comparison {
+  const char* store;
+  const char* floor;
+  double aim;
+};
+constexpr Comparison kComparisons[] = {
+    {"BM_Open_Store", "BM_Open_Floor", 3.0},
+    {"BM_Page_Store", "BM_PageKeyset_Floor", 2.0},
+    {"BM_Page_Store", "BM_Page_Floor", 0},
+    {"BM_Walk_Store", "BM_Walk_Floor", 1.5},
+    {"BM_SortChangeCold_Store", "BM_SortChangeCold_Floor", 3.0},
+    {"BM_SortChange_Store", "BM_SortChange_Floor", 0},
+    {"BM_FindText_Store", "BM_FindText_Floor", 0},
+    {"BM_RecordCount_Store", "BM_RecordCount_Floor", 0},
+};
+
+// Prints each store result beside its floors once the runs are done: the
+// medians when the cases were repeated, else the single runs.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      std::string name = run.run_name.str();
+      if (!median && medians_.count(name) != 0) continue;
+      if (median) medians_.insert(name);
+      times_[name] = run.GetAdjustedRealTime() * Scale(run.time_unit);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nstore / floor (aim: page and walk within 2x)\n");
-    for (const auto& [name, store_time] : times_) {
-      const std::size_t at = name.find("_Store");
-      if (at == std::string::npos) continue;
-      std::string floor_name = name;
-      floor_name.replace(at, 6, "_Floor");
-      auto it = times_.find(floor_name);
-      if (it == times_.end() || it->second <= 0) continue;
-      std::printf("  %-28s %10.1f us vs %10.1f us   %6.2fx\n", name.c_str(), store_time / 1000.0,
-                  it->second / 1000.0, store_time / it->second);
+    std::printf("\nstore / floor\n");
+    for (const Comparison& c : kComparisons) {
+      for (const auto& [name, store_time] : times_) {
+        if (name.compare(0, std::strlen(c.store), c.store) != 0) continue;
+        const std::string args = name.substr(std::strlen(c.store));
+        if (!args.empty() && args[0] != '/') continue;
+        auto it = times_.find(c.floor + args);
+        if (it == times_.end() || it->second <= 0) continue;
+        const double ratio = store_time / it->second;
+        std::printf("  %-26s vs %-26s %11.1f us vs %11.1f us  %6.2fx", name.c_str(), (c.floor + args).c_str(),
+                    store_time / 1000.0, it->second / 1000.0, ratio);
+        if (c.aim > 0) std::printf("  (aim %.1fx: %s)", c.aim, ratio <= c.aim ? "met" : "NOT met");
+        std::printf("\n");
+      }
     }
+    const std::uint64_t writes = Fixture::Get().writes_per_open_close;
+    std::printf("  write transactions per open/close pair: %llu  (aim 1: %s)\n",
+                static_cast<unsigned long long>(writes), writes <= 1 ? "met" : "NOT met");
   }
 
  private:
@@ -399,17 +515,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
+  bool repetitions_given = false, interleaving_given = false;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a.rfind("--entries=", 0) == 0) g_entries = std::max(kPage + 1, std::atoi(a.c_str() + 10));
-    else args.push_back(argv[i]);
+    if (a.rfind("--entries=", 0) == 0) {
+      g_entries = std::max(kPage + 1, std::atoi(a.c_str() + 10));
+      continue;
+    }
+    repetitions_given = repetitions_given || a.rfind("--benchmark_repetitions", 0) == 0;
+    interleaving_given = interleaving_given || a.rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    args.push_back(argv[i]);
   }
+  static char kRepetitions[] = "--benchmark_repetitions=3";
+  static char kInterleaving[] = "--benchmark_enable_random_interleaving=true";
+  if (!repetitions_given) args.push_back(kRepetitions);
+  if (!interleaving_given) args.push_back(kInterleaving);
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
   Fixture::Get();

@@ -65,7 +65,7 @@ class Api {
   }
 
   void CloseAll() {
-    for (auto& [id, handle] : handles) UnregisterHandle(store, handle.registration);
+    for (auto& [id, handle] : handles) store.handles().Remove(handle.registration);
     handles.clear();
   }
 };
@@ -172,11 +172,12 @@ HANDLE CeOpenDatabaseEx(CEOID* oid, LPCWSTR name, CEPROPID propid, DWORD flags, 
   Api& api = TheApi();
   std::lock_guard lock(api.mutex);
   if (const DWORD err = api.store.EnsureBound(); err != ERROR_SUCCESS) return Fail<HANDLE>(err);
-  // The database is read and the handle registered in one transaction: a
-  // sort change elsewhere comes either before both or after the handle is
-  // known (and is then refused).
-  sqlite::Transaction tx(api.store.db());
-  if (!tx.Began()) return Fail<HANDLE>(api.store.LastError());
+  // The database is read and the handle registered under the handle
+  // table's lock: a sort change or deletion elsewhere comes either before
+  // both or after the handle is known (and is then refused). Nothing is
+  // written to the store file.
+  HandleRegistry::Lock registry_lock(api.store.handles());
+  if (!registry_lock.Held()) return Fail<HANDLE>(ERROR_ACCESS_DENIED);
   DatabaseRow row;
   if (const DWORD err = by_oid ? api.store.LoadDatabase(*oid, &row) : api.store.FindDatabase(name, &row);
       err != ERROR_SUCCESS)
@@ -185,9 +186,8 @@ HANDLE CeOpenDatabaseEx(CEOID* oid, LPCWSTR name, CEPROPID propid, DWORD flags, 
   if (slot < 0) return Fail<HANDLE>(ERROR_INVALID_PARAMETER);
   OpenHandle handle;
   handle.flags = flags;
-  if (const DWORD err = RegisterHandle(api.store, row.oid, notify_window, &handle.registration); err != ERROR_SUCCESS)
+  if (const DWORD err = api.store.handles().Add(row.oid, notify_window, &handle.registration); err != ERROR_SUCCESS)
     return Fail<HANDLE>(err);
-  if (!tx.Commit()) return Fail<HANDLE>(api.store.LastError());
   handle.cursor = std::make_unique<Cursor>(api.store, row, slot);
   const HANDLE id = api.NewHandleId();
   api.handles.emplace(id, std::move(handle));
@@ -286,7 +286,7 @@ CEOID CeWriteRecordProps(HANDLE db, CEOID record, WORD count, const CEPROPVAL* v
     if (const DWORD err = WriteRecord(api.store, row, record, values, count, &written, &kind); err != ERROR_SUCCESS)
       return Fail<CEOID>(err);
     std::vector<NotifyTarget> targets;
-    if (const DWORD err = NotifyTargets(api.store, row.oid, handle->registration, &targets); err != ERROR_SUCCESS)
+    if (const DWORD err = api.store.handles().Targets(row.oid, handle->registration, &targets); err != ERROR_SUCCESS)
       return Fail<CEOID>(err);
     if (const DWORD err = tx.Commit(); err != ERROR_SUCCESS) return Fail<CEOID>(err);
     const UINT message = kind == ChangeKind::kCreated ? DB_CEOID_CREATED : DB_CEOID_CHANGED;
@@ -310,7 +310,7 @@ BOOL CeDeleteRecord(HANDLE db, CEOID record) {
     if (!tx.Began()) return Fail<BOOL>(api.store.LastError());
     if (const DWORD err = DeleteRecord(api.store, row, record); err != ERROR_SUCCESS) return Fail<BOOL>(err);
     std::vector<NotifyTarget> targets;
-    if (const DWORD err = NotifyTargets(api.store, row.oid, handle->registration, &targets); err != ERROR_SUCCESS)
+    if (const DWORD err = api.store.handles().Targets(row.oid, handle->registration, &targets); err != ERROR_SUCCESS)
       return Fail<BOOL>(err);
     if (const DWORD err = tx.Commit(); err != ERROR_SUCCESS) return Fail<BOOL>(err);
     for (const NotifyTarget& t : targets)
@@ -330,8 +330,10 @@ BOOL CeDeleteDatabase(CEOID db) {
   if (!tx.Began()) return Fail<BOOL>(api.store.LastError());
   DatabaseRow row;
   if (const DWORD err = api.store.LoadDatabase(db, &row); err != ERROR_SUCCESS) return Fail<BOOL>(err);
+  // Held until the deletion has committed, so that no open slips in.
+  HandleRegistry::Lock registry_lock(api.store.handles());
   std::int64_t open = 0;
-  if (const DWORD err = CountLiveHandles(api.store, db, &open); err != ERROR_SUCCESS) return Fail<BOOL>(err);
+  if (const DWORD err = api.store.handles().CountLive(db, &open); err != ERROR_SUCCESS) return Fail<BOOL>(err);
   if (open > 0) return Fail<BOOL>(ERROR_SHARING_VIOLATION);
   if (const DWORD err = DeleteDatabase(api.store, row); err != ERROR_SUCCESS) return Fail<BOOL>(err);
   if (const DWORD err = tx.Commit(); err != ERROR_SUCCESS) return Fail<BOOL>(err);
@@ -397,10 +399,13 @@ BOOL CeSetDatabaseInfo(CEOID db, const CEDBASEINFO* info) {
     st->Bind(1, std::int64_t{db}).Bind(2, std::int64_t{info->dwDbaseType});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return Fail<BOOL>(err);
   }
+  // Held until the change has committed, so that no open slips in between
+  // the count of open handles and the new sort orders.
+  HandleRegistry::Lock registry_lock(store.handles());
   if ((info->dwFlags & CEDB_VALIDSORTSPEC) != 0) {
     // Open handles walk the old order: the order cannot change under them.
     std::int64_t open = 0;
-    if (const DWORD err = CountLiveHandles(store, db, &open); err != ERROR_SUCCESS) return Fail<BOOL>(err);
+    if (const DWORD err = store.handles().CountLive(db, &open); err != ERROR_SUCCESS) return Fail<BOOL>(err);
     if (open > 0) return Fail<BOOL>(ERROR_INVALID_PARAMETER);
     if (const DWORD err = ReplaceSortOrders(store, row, sort_count, sorts); err != ERROR_SUCCESS) return Fail<BOOL>(err);
   }
@@ -420,7 +425,7 @@ BOOL CloseHandle(HANDLE handle) {
   std::lock_guard lock(api.mutex);
   OpenHandle* open = api.Find(handle);
   if (open == nullptr) return Fail<BOOL>(ERROR_INVALID_HANDLE);
-  const DWORD err = UnregisterHandle(api.store, open->registration);
+  const DWORD err = api.store.handles().Remove(open->registration);
   api.handles.erase(handle);
   // The handle is gone either way; a registration that could not be removed
   // is forgotten when this process ends.
@@ -484,6 +489,23 @@ void Testing::LimitStorePages(std::uint32_t pages) {
   Api& api = TheApi();
   std::lock_guard lock(api.mutex);
   if (api.store.EnsureBound() == ERROR_SUCCESS) api.store.SetPageLimit(pages);
+}
+
+std::uint64_t Testing::WriteTransactions() {
+  Api& api = TheApi();
+  std::lock_guard lock(api.mutex);
+  return api.store.write_commits();
+}
+
+bool Testing::ForgetUnusedOrders(CEOID db) {
+  Api& api = TheApi();
+  std::lock_guard lock(api.mutex);
+  if (api.store.EnsureBound() != ERROR_SUCCESS) return false;
+  WriteTransaction tx(api.store);
+  DatabaseRow row;
+  if (!tx.Began() || api.store.LoadDatabase(db, &row) != ERROR_SUCCESS) return false;
+  if (ForgetUnusedSlots(api.store, row) != ERROR_SUCCESS) return false;
+  return tx.Commit() == ERROR_SUCCESS;
 }
 
 }  // namespace objectstore

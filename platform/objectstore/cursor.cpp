@@ -55,20 +55,23 @@ bool Cursor::WindowValid() const {
 DWORD Cursor::Fetch(bool ascending, Op op, const std::string* bound, std::int64_t limit, std::int64_t offset,
                     Columns columns, std::vector<Entry>* out) {
   out->clear();
-  const std::string p = P();
-  std::string sql = "SELECT oid";
-  if (columns != Columns::kIdentifiers) sql += ", " + p;
-  if (columns == Columns::kPositionsAndData)
-    sql += ", CASE WHEN length(props) <= " + std::to_string(kInlineRecordBytes) + " THEN props END";
-  sql += " FROM os_records WHERE db = ?1";
-  // Slots past the first are indexed only where set.
-  if (slot_ > 0) sql += " AND " + p + " IS NOT NULL";
+  // The slot's entries, limit and offset applied there; record bytes are
+  // then looked up by identifier for the entries kept alone.
   static const char* const kOps[] = {"", " > ", " >= ", " < ", " <= "};
-  if (op != Op::kNone) sql += " AND " + p + kOps[static_cast<int>(op)] + "?2";
-  sql += " ORDER BY " + p + (ascending ? "" : " DESC") + " LIMIT ?3 OFFSET ?4";
+  std::string entries = "SELECT oid";
+  if (columns != Columns::kIdentifiers) entries += ", position";
+  entries += " FROM " + SlotTable(database_, slot_);
+  if (op != Op::kNone) entries += std::string(" WHERE position") + kOps[static_cast<int>(op)] + "?2";
+  entries += std::string(" ORDER BY position") + (ascending ? "" : " DESC") + " LIMIT ?3 OFFSET ?4";
+  const bool with_data = columns == Columns::kPositionsAndData;
+  const std::string sql =
+      with_data ? "SELECT p.oid, p.position, CASE WHEN length(r.props) <= " + std::to_string(kInlineRecordBytes) +
+                      " THEN r.props END FROM (" + entries + ") p CROSS JOIN os_records r ON r.oid = p.oid"
+                : entries;
 
   StatementUse st(store_.Stmt(sql));
-  st->Bind(1, std::int64_t{database_}).Bind(3, limit).Bind(4, offset);
+  if (store_.SlotMissing(*st, database_, slot_)) return ERROR_SUCCESS;  // no records yet
+  st->Bind(3, limit).Bind(4, offset);
   if (op != Op::kNone) st->BindBlob(2, bound->data(), bound->size());
   out->reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, kMaxFill)));
   int rc;
@@ -89,7 +92,14 @@ DWORD Cursor::Fetch(bool ascending, Op op, const std::string* bound, std::int64_
       }
     }
   }
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : Store::MapError(rc);
+  if (rc != SQLITE_DONE) return Store::MapError(rc);
+  // The join hands the entries on in the subquery's order; that is not
+  // promised, so it is checked.
+  const auto in_order = [ascending](const Entry& a, const Entry& b) {
+    return ascending ? a.position < b.position : b.position < a.position;
+  };
+  if (with_data && !std::is_sorted(out->begin(), out->end(), in_order)) std::sort(out->begin(), out->end(), in_order);
+  return ERROR_SUCCESS;
 }
 
 DWORD Cursor::FetchBeside(const std::string& at, bool forward, std::int64_t limit, Columns columns,
@@ -101,12 +111,9 @@ DWORD Cursor::FetchBeside(const std::string& at, bool forward, std::int64_t limi
 DWORD Cursor::ResolvePosition(std::size_t i) {
   Entry& e = window_[i];
   if (e.has_position) return ERROR_SUCCESS;
-  StatementUse st(store_.Stmt("SELECT " + P() + " FROM os_records WHERE oid = ?1 AND db = ?2"));
-  st->Bind(1, std::int64_t{e.oid}).Bind(2, std::int64_t{database_});
-  const int rc = st->Step();
-  if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
-  if (rc != SQLITE_ROW) return Store::MapError(rc);
-  e.position = BlobColumn(*st, 0);
+  const DWORD err = store_.RecordPosition(database_, slot_, e.oid, &e.position);
+  if (err == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
+  if (err != ERROR_SUCCESS) return err;
   e.has_position = true;
   return ERROR_SUCCESS;
 }
@@ -386,14 +393,8 @@ DWORD Cursor::SeekOid(CEOID oid, CEOID* out, DWORD* index) {
   {
     ReadSnapshot snapshot(store_);
     std::string at;
-    {
-      StatementUse st(store_.Stmt("SELECT " + P() + " FROM os_records WHERE oid = ?1 AND db = ?2"));
-      st->Bind(1, std::int64_t{oid}).Bind(2, std::int64_t{database_});
-      const int rc = st->Step();
-      if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
-      if (rc != SQLITE_ROW) return Store::MapError(rc);
-      at = BlobColumn(*st, 0);
-    }
+    if (const DWORD err = store_.RecordPosition(database_, slot_, oid, &at); err != ERROR_SUCCESS)
+      return err == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : err;
     if (const DWORD err = Fetch(!descending_, descending_ ? Op::kLessEqual : Op::kGreaterEqual, &at, limit, 0, columns,
                                 &entries);
         err != ERROR_SUCCESS)

@@ -94,7 +94,6 @@ class Cursor {
   // continues after the fill's anchor, passing over what was visited.
   DWORD NextAfterLostEntry(CEOID* out, DWORD* index);
   DWORD LoadData();
-  std::string P() const { return "p" + std::to_string(slot_); }
 
   Store& store_;
   DatabaseRow row_;

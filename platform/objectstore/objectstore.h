@@ -189,4 +189,9 @@ namespace objectstore::Testing {
 // Caps the store file at this many pages (0: no cap), so that writes fail
 // as they would on a full disk.
 void LimitStorePages(std::uint32_t pages);
+// Write transactions this process has committed on the store file so far.
+std::uint64_t WriteTransactions();
+// Lets go of every index slot of the database that none of its sort orders
+// uses, so that the next change to such an order places every record anew.
+bool ForgetUnusedOrders(CEOID db);
 }  // namespace objectstore::Testing

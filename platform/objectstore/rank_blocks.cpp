@@ -67,10 +67,10 @@ DWORD RankBlocks::SplitIfLarge(const Block& block) {
   const std::int64_t half = block.count / 2;
   std::string median;
   {
-    StatementUse st(store_.Stmt("SELECT " + P() + " FROM os_records WHERE db = ?1" + NotNull() + " AND " + P() +
-                                " >= ?2 ORDER BY " + P() + " LIMIT 1 OFFSET ?3"));
-    st->Bind(1, std::int64_t{database_}).Bind(3, half);
-    BindBlob(*st, 2, block.start);
+    StatementUse st(
+        store_.Stmt("SELECT position FROM " + Table() + " WHERE position >= ?1 ORDER BY position LIMIT 1 OFFSET ?2"));
+    st->Bind(2, half);
+    BindBlob(*st, 1, block.start);
     const int rc = st->Step();
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? ERROR_INVALID_DATA : Store::MapError(rc);
     median = BlobColumn(*st, 0);
@@ -115,8 +115,7 @@ DWORD RankBlocks::Rebuild() {
   if (const DWORD err = Drop(); err != ERROR_SUCCESS) return err;
   std::vector<std::pair<std::string, std::int64_t>> blocks{{std::string(), 0}};
   {
-    StatementUse st(store_.Stmt("SELECT " + P() + " FROM os_records WHERE db = ?1" + NotNull() + " ORDER BY " + P()));
-    st->Bind(1, std::int64_t{database_});
+    StatementUse st(store_.Stmt("SELECT position FROM " + Table() + " ORDER BY position"));
     int rc;
     while ((rc = st->Step()) == SQLITE_ROW) {
       if (blocks.back().second == kRebuildTarget) blocks.emplace_back(BlobColumn(*st, 0), 0);
@@ -180,11 +179,9 @@ DWORD RankBlocks::RankOf(const std::string& position, std::int64_t* index) {
     if (rc != SQLITE_ROW) return Store::MapError(rc);
     before = static_cast<std::int64_t>(st->Double(0));
   }
-  StatementUse st(store_.Stmt("SELECT count(*) FROM os_records WHERE db = ?1" + NotNull() + " AND " + P() +
-                              " >= ?2 AND " + P() + " < ?3"));
-  st->Bind(1, std::int64_t{database_});
-  BindBlob(*st, 2, block.start);
-  BindBlob(*st, 3, position);
+  StatementUse st(store_.Stmt("SELECT count(*) FROM " + Table() + " WHERE position >= ?1 AND position < ?2"));
+  BindBlob(*st, 1, block.start);
+  BindBlob(*st, 2, position);
   const int rc = st->Step();
   if (rc != SQLITE_ROW) return Store::MapError(rc);
   *index = before + st->Int(0);

@@ -67,9 +67,7 @@ class RankBlocks {
   DWORD DeleteBlock(const Block& block);
   DWORD InsertBlock(const std::string& start, std::int64_t count);
   DWORD SplitIfLarge(const Block& block);
-  std::string P() const { return "p" + std::to_string(slot_); }
-  // Slots past the first are indexed only where set.
-  std::string NotNull() const { return slot_ > 0 ? " AND " + P() + " IS NOT NULL" : std::string(); }
+  std::string Table() const { return SlotTable(database_, slot_); }
 
   Store& store_;
   CEOID database_;

@@ -23,17 +23,56 @@ struct StoredRecord {
   std::string props;
 };
 
+// Loads a record of the database with its positions in the used slots.
 DWORD LoadRecord(Store& store, const DatabaseRow& db, CEOID record, StoredRecord* out) {
-  StatementUse st(store.Stmt("SELECT db, p0, p1, p2, p3, props FROM os_records WHERE oid = ?1"));
-  st->Bind(1, std::int64_t{record});
-  const int rc = st->Step();
-  if (rc == SQLITE_DONE) return ERROR_INVALID_PARAMETER;
-  if (rc != SQLITE_ROW) return Store::MapError(rc);
-  out->database = static_cast<CEOID>(st->Int(0));
-  if (out->database != db.oid) return ERROR_INVALID_PARAMETER;
-  for (int slot : UsedSlots(db)) out->positions[slot] = BlobColumn(*st, 1 + slot);
-  out->props = BlobColumn(*st, 5);
+  {
+    StatementUse st(store.Stmt("SELECT db, props FROM os_records WHERE oid = ?1"));
+    st->Bind(1, std::int64_t{record});
+    const int rc = st->Step();
+    if (rc == SQLITE_DONE) return ERROR_INVALID_PARAMETER;
+    if (rc != SQLITE_ROW) return Store::MapError(rc);
+    out->database = static_cast<CEOID>(st->Int(0));
+    if (out->database != db.oid) return ERROR_INVALID_PARAMETER;
+    out->props = BlobColumn(*st, 1);
+  }
+  for (int slot : UsedSlots(db)) {
+    const DWORD err = store.RecordPosition(db.oid, slot, record, &out->positions[slot]);
+    // Every record has a position in every used slot.
+    if (err != ERROR_SUCCESS) return err == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_DATA : err;
+  }
   return ERROR_SUCCESS;
+}
+
+// Writes a record's position in a slot: a new entry, or a changed one that
+// must be there (a missing one means the slot disagrees with the records).
+DWORD PutPosition(Store& store, CEOID database, int slot, CEOID record, const std::string& position, bool creating) {
+  const std::string table = SlotTable(database, slot);
+  const std::string sql = creating ? "INSERT INTO " + table + "(oid, position) VALUES(?1, ?2)"
+                                   : "UPDATE " + table + " SET position = ?2 WHERE oid = ?1";
+  // The first record of a database makes the tables of its slots.
+  if (creating && store.SlotMissing(store.Stmt(sql), database, slot)) {
+    if (store.db().Exec((SlotTableDdl(database, slot) + ";" + SlotIndexDdl(database, slot)).c_str()) != SQLITE_OK)
+      return store.LastError();
+  }
+  StatementUse st(store.Stmt(sql));
+  st->Bind(1, std::int64_t{record}).BindBlob(2, position.data(), position.size());
+  if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  return store.db().Changes() == 1 ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+}
+
+DWORD DeletePosition(Store& store, CEOID database, int slot, CEOID record) {
+  StatementUse st(store.Stmt("DELETE FROM " + SlotTable(database, slot) + " WHERE oid = ?1"));
+  st->Bind(1, std::int64_t{record});
+  if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  return store.db().Changes() == 1 ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+}
+
+// Removes a slot's table and blocks.
+DWORD DropSlot(Store& store, CEOID database, int slot) {
+  const std::string table = SlotTable(database, slot);
+  store.ForgetStatements(table);
+  if (store.db().Exec(("DROP TABLE IF EXISTS " + table).c_str()) != SQLITE_OK) return store.LastError();
+  return RankBlocks(store, database, slot).Drop();
 }
 
 DWORD AppendChange(Store& store, CEOID record, CEOID database, ChangeKind kind) {
@@ -47,15 +86,6 @@ DWORD UpdateTotals(Store& store, CEOID database, std::int64_t record_delta, std:
       "UPDATE os_databases SET records = records + ?2, size = max(size + ?3, 0), modified = ?4 WHERE oid = ?1"));
   st->Bind(1, std::int64_t{database}).Bind(2, record_delta).Bind(3, size_delta).Bind(4, static_cast<std::int64_t>(NowTicks()));
   return store.Run(*st);
-}
-
-// Binds the four slots' positions from parameter `first` on (NULL for
-// slots the database does not use).
-void BindSlots(sqlite::Statement& st, int first, const DatabaseRow& db, const std::string* positions) {
-  for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot) {
-    if (db.slot_used[slot]) st.BindBlob(first + slot, positions[slot].data(), positions[slot].size());
-    else st.BindNull(first + slot);
-  }
 }
 
 // Chooses the index slots of new sort orders: a slot that already holds an
@@ -137,32 +167,30 @@ DWORD SaveSortOrders(Store& store, const DatabaseRow& row) {
   return store.Run(*st);
 }
 
-// The index of a slot, as the schema creates it.
-std::string SlotIndexDdl(int slot) {
-  const std::string n = std::to_string(slot);
-  return "CREATE INDEX os_records_s" + n + " ON os_records(db, p" + n + ")" +
-         (slot > 0 ? " WHERE p" + n + " IS NOT NULL" : "");
-}
-
-// Databases from this size on are placed anew with the slot's index
-// dropped and built again in one pass, which beats updating it entry by
-// entry.
-constexpr std::uint64_t kRebuildIndexFrom = 2000;
-
 // Fills a slot with every record's position under the order it now holds,
-// and forms its rank blocks.
+// and forms its rank blocks: the slot's table is made anew, written in
+// identifier order by one statement, and its index built in one pass.
 DWORD PlaceAnew(Store& store, const DatabaseRow& db, int slot) {
-  const std::string n = std::to_string(slot);
-  const bool rebuild_index = db.records >= kRebuildIndexFrom;
-  if (rebuild_index && store.db().Exec(("DROP INDEX os_records_s" + n).c_str()) != SQLITE_OK) return store.LastError();
+  if (const DWORD err = DropSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
+  const std::string table = SlotTable(db.oid, slot);
+  if (store.db().Exec(SlotTableDdl(db.oid, slot).c_str()) != SQLITE_OK) return store.LastError();
+  std::int64_t all_records = 0;
   {
-    // Inside SQLite, record by record.
-    StatementUse st(store.Stmt("UPDATE os_records SET p" + n + " = os_sort_position(props, ?2, ?3, oid) WHERE db = ?1"));
+    StatementUse st(store.Stmt("SELECT total(records) FROM os_databases"));
+    if (st->Step() == SQLITE_ROW) all_records = static_cast<std::int64_t>(st->Double(0));
+  }
+  {
+    // A database that holds most of the store's records is read in file
+    // order; a smaller one through the index on databases.
+    const bool most = db.records > 0 && static_cast<std::int64_t>(db.records) * 2 >= all_records;
+    StatementUse st(store.Stmt(
+        "INSERT INTO " + table + "(oid, position) SELECT oid, os_sort_position(props, ?2, ?3, oid) FROM os_records" +
+        (most ? " NOT INDEXED" : "") + " WHERE db = ?1 ORDER BY oid"));
     st->Bind(1, std::int64_t{db.oid}).Bind(2, std::int64_t{db.slot_spec[slot].propid});
     st->Bind(3, std::int64_t{db.slot_spec[slot].flags});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
-  if (rebuild_index && store.db().Exec(SlotIndexDdl(slot).c_str()) != SQLITE_OK) return store.LastError();
+  if (store.db().Exec(SlotIndexDdl(db.oid, slot).c_str()) != SQLITE_OK) return store.LastError();
   return RankBlocks(store, db.oid, slot).Rebuild();
 }
 
@@ -221,14 +249,16 @@ DWORD WriteRecord(Store& store, const DatabaseRow& db, CEOID record, const CEPRO
   }
 
   {
-    StatementUse st(store.Stmt(creating ? "INSERT INTO os_records(oid, db, p0, p1, p2, p3, props)"
-                                          " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-                                        : "UPDATE os_records SET p0 = ?3, p1 = ?4, p2 = ?5, p3 = ?6, props = ?7"
-                                          " WHERE oid = ?1 AND db = ?2"));
+    StatementUse st(store.Stmt(creating ? "INSERT INTO os_records(oid, db, props) VALUES(?1, ?2, ?3)"
+                                        : "UPDATE os_records SET props = ?3 WHERE oid = ?1 AND db = ?2"));
     st->Bind(1, std::int64_t{record}).Bind(2, std::int64_t{db.oid});
-    BindSlots(*st, 3, db, positions);
-    st->BindBlob(7, merged.data(), merged.size());
+    st->BindBlob(3, merged.data(), merged.size());
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
+  }
+  for (int slot : UsedSlots(db)) {
+    if (!creating && old.positions[slot] == positions[slot]) continue;
+    if (const DWORD err = PutPosition(store, db.oid, slot, record, positions[slot], creating); err != ERROR_SUCCESS)
+      return err;
   }
 
   for (int slot : UsedSlots(db)) {
@@ -261,6 +291,8 @@ DWORD DeleteRecord(Store& store, const DatabaseRow& db, CEOID record) {
     st->Bind(1, std::int64_t{record});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
+  for (int slot : UsedSlots(db))
+    if (const DWORD err = DeletePosition(store, db.oid, slot, record); err != ERROR_SUCCESS) return err;
   for (int slot : UsedSlots(db)) {
     RankBlocks blocks(store, db.oid, slot);
     if (const DWORD err = blocks.Rebalance(old.positions[slot]); err != ERROR_SUCCESS) return err;
@@ -283,6 +315,8 @@ DWORD DeleteDatabase(Store& store, const DatabaseRow& db) {
     st->Bind(1, std::int64_t{db.oid});
     if (const DWORD err = store.Run(*st); err != ERROR_SUCCESS) return err;
   }
+  for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot)
+    if (const DWORD err = DropSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
   return ERROR_SUCCESS;
 }
 
@@ -293,6 +327,20 @@ DWORD ReplaceSortOrders(Store& store, const DatabaseRow& db, int sort_count, con
   for (int slot : fresh)
     if (const DWORD err = PlaceAnew(store, updated, slot); err != ERROR_SUCCESS) return err;
   return ERROR_SUCCESS;
+}
+
+DWORD ForgetUnusedSlots(Store& store, const DatabaseRow& db) {
+  DatabaseRow updated = db;
+  bool needed[CEDB_MAXSORTORDER] = {};
+  for (int i = 0; i < db.sort_count; ++i) needed[db.sort_slot[i]] = true;
+  if (const int identifier_slot = db.SlotFor(0); db.sort_count == 0 && identifier_slot >= 0) needed[identifier_slot] = true;
+  for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot) {
+    if (!db.slot_used[slot] || needed[slot]) continue;
+    if (const DWORD err = DropSlot(store, db.oid, slot); err != ERROR_SUCCESS) return err;
+    updated.slot_used[slot] = false;
+    updated.slot_stamp[slot] = 0;
+  }
+  return SaveSortOrders(store, updated);
 }
 
 }  // namespace objectstore::internal

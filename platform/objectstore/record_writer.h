@@ -31,4 +31,7 @@ DWORD DeleteDatabase(Store& store, const DatabaseRow& db);
 // Replaces the sort orders and keys every record anew.
 DWORD ReplaceSortOrders(Store& store, const DatabaseRow& db, int sort_count, const SortSpec* sorts);
 
+// Empties every index slot that none of the sort orders uses.
+DWORD ForgetUnusedSlots(Store& store, const DatabaseRow& db);
+
 }  // namespace objectstore::internal

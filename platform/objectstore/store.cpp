@@ -7,16 +7,17 @@
 #include "platform/base/roots.h"
 #include "platform/base/wide_text.h"
 #include "platform/objectstore/device_seed.h"
-#include "platform/objectstore/handle_registry.h"
 #include "platform/objectstore/record_codec.h"
 
 namespace objectstore::internal {
 namespace {
 
-// See FORMAT.md. Index slot n orders a database's records by the sort
-// order the slot holds: (db, pN), pN being the record's position, one byte
-// string that compares in the order's sense. Slots 1 to 3 are unused by
-// most databases and only indexed where set.
+// See FORMAT.md. Index slot n of database d is the table os_slot_d_n: each
+// record's position under the order the slot holds, keyed by identifier,
+// with an index on the position, one byte string that compares in the
+// order's sense. Placing every record anew in a slot writes the table in
+// identifier order and builds its index in one pass, without rewriting
+// the records.
 constexpr const char* kSchema =
     "CREATE TABLE os_meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
     "CREATE TABLE os_databases("
@@ -27,21 +28,46 @@ constexpr const char* kSchema =
     "  i0_prop INTEGER, i0_flags INTEGER, i0_stamp INTEGER, i1_prop INTEGER, i1_flags INTEGER, i1_stamp INTEGER,"
     "  i2_prop INTEGER, i2_flags INTEGER, i2_stamp INTEGER, i3_prop INTEGER, i3_flags INTEGER, i3_stamp INTEGER,"
     "  records INTEGER NOT NULL DEFAULT 0, size INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0);"
-    "CREATE TABLE os_records("
-    "  oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, p0 BLOB, p1 BLOB, p2 BLOB, p3 BLOB, props BLOB NOT NULL);"
-    "CREATE INDEX os_records_s0 ON os_records(db, p0);"
-    "CREATE INDEX os_records_s1 ON os_records(db, p1) WHERE p1 IS NOT NULL;"
-    "CREATE INDEX os_records_s2 ON os_records(db, p2) WHERE p2 IS NOT NULL;"
-    "CREATE INDEX os_records_s3 ON os_records(db, p3) WHERE p3 IS NOT NULL;"
+    "CREATE TABLE os_records(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL);"
+    "CREATE INDEX os_records_db ON os_records(db);"
     "CREATE TABLE os_blocks("
     "  db INTEGER NOT NULL, slot INTEGER NOT NULL, start BLOB NOT NULL, count INTEGER NOT NULL,"
     "  PRIMARY KEY(db, slot, start)) WITHOUT ROWID;"
     "CREATE TABLE os_changes("
-    "  seq INTEGER PRIMARY KEY AUTOINCREMENT, oid INTEGER NOT NULL, db INTEGER NOT NULL, kind INTEGER NOT NULL);"
-    "CREATE TABLE os_handles("
-    "  id INTEGER PRIMARY KEY, pid INTEGER NOT NULL, started INTEGER NOT NULL, db INTEGER NOT NULL,"
-    "  hwnd INTEGER NOT NULL);"
-    "CREATE INDEX os_handles_db ON os_handles(db);";
+    "  seq INTEGER PRIMARY KEY AUTOINCREMENT, oid INTEGER NOT NULL, db INTEGER NOT NULL, kind INTEGER NOT NULL);";
+
+// From version 1, whose records held their positions in columns p0 to p3
+// (each slot with its index over all databases) and whose open handles were
+// kept in os_handles: every used slot's positions move, unchanged, into the
+// slot's table; the records keep their identifiers, databases and bytes.
+DWORD UpgradeFrom1(sqlite::Database& db) {
+  std::vector<std::pair<CEOID, int>> slots;
+  {
+    sqlite::Statement st(db, "SELECT oid, i0_prop IS NOT NULL, i1_prop IS NOT NULL, i2_prop IS NOT NULL,"
+                             " i3_prop IS NOT NULL FROM os_databases");
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW)
+      for (int slot = 0; slot < CEDB_MAXSORTORDER; ++slot)
+        if (st.Int(1 + slot) != 0) slots.emplace_back(static_cast<CEOID>(st.Int(0)), slot);
+    if (rc != SQLITE_DONE) return Store::MapError(rc);
+  }
+  for (const auto& [database, slot] : slots) {
+    const std::string table = SlotTable(database, slot);
+    const std::string sql = SlotTableDdl(database, slot) + ";INSERT INTO " + table + "(oid, position) SELECT oid, p" + std::to_string(slot) +
+                            " FROM os_records WHERE db = " + std::to_string(database) + " AND p" + std::to_string(slot) +
+                            " IS NOT NULL ORDER BY oid;" + SlotIndexDdl(database, slot) + ";";
+    if (const int rc = db.Exec(sql.c_str()); rc != SQLITE_OK) return Store::MapError(rc);
+  }
+  const int rc = db.Exec(
+      "CREATE TABLE os_records_2(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL);"
+      "INSERT INTO os_records_2 SELECT oid, db, props FROM os_records ORDER BY oid;"
+      "DROP TABLE os_records;"
+      "ALTER TABLE os_records_2 RENAME TO os_records;"
+      "CREATE INDEX os_records_db ON os_records(db);"
+      "DROP TABLE IF EXISTS os_handles;"
+      "UPDATE os_meta SET value = 2 WHERE name = 'schema_version';");
+  return Store::MapError(rc);
+}
 
 constexpr std::int64_t kFirstOid = 0x00010001;
 
@@ -93,6 +119,19 @@ std::u16string NameFromBytes(const void* data, int size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   for (int i = 0; i + 1 < size; i += 2) out.push_back(static_cast<char16_t>(p[i] | (p[i + 1] << 8)));
   return out;
+}
+
+std::string SlotTable(CEOID database, int slot) {
+  return "os_slot_" + std::to_string(database) + "_" + std::to_string(slot);
+}
+
+std::string SlotTableDdl(CEOID database, int slot) {
+  return "CREATE TABLE " + SlotTable(database, slot) + "(oid INTEGER PRIMARY KEY, position BLOB NOT NULL)";
+}
+
+std::string SlotIndexDdl(CEOID database, int slot) {
+  const std::string table = SlotTable(database, slot);
+  return "CREATE INDEX " + table + "_position ON " + table + "(position)";
 }
 
 std::uint64_t NowTicks() {
@@ -153,6 +192,9 @@ DWORD Store::Run(sqlite::Statement& st) {
 sqlite::Statement& Store::Stmt(const std::string& sql) {
   auto it = statements_.find(sql);
   if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<sqlite::Statement>(db_, sql)).first;
+  // A statement on a slot table that did not exist when it was prepared is
+  // prepared again: another process may have made the table since.
+  else if (!it->second->Ok()) it->second = std::make_unique<sqlite::Statement>(db_, sql);
   return *it->second;
 }
 
@@ -171,12 +213,19 @@ DWORD Store::Bind(const std::filesystem::path& file) {
     return err;
   }
   generation_.Open(std::filesystem::path(file.string() + "-gen"));
+  if (!handles_.Open(std::filesystem::path(file.string() + "-handles"), pid_, start_time_)) {
+    statements_.clear();
+    generation_.Close();
+    db_.Close();
+    return ERROR_ACCESS_DENIED;
+  }
   bound_ = true;
   return ERROR_SUCCESS;
 }
 
 void Store::Unbind() {
-  if (bound_) UnregisterProcess(*this);
+  if (bound_) handles_.RemoveProcess();
+  handles_.Close();
   statements_.clear();
   generation_.Close();
   db_.Close();
@@ -193,6 +242,13 @@ void Store::RegisterFunctions() {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
   sqlite3_create_function_v2(db_.Raw(), "os_sort_position", 4, flags, nullptr, SortPositionFunction, nullptr, nullptr,
                              nullptr);
+  sqlite3_commit_hook(
+      db_.Raw(),
+      [](void* self) {
+        ++static_cast<Store*>(self)->write_commits_;
+        return 0;
+      },
+      this);
 }
 
 DWORD Store::CreateSchema() {
@@ -201,8 +257,15 @@ DWORD Store::CreateSchema() {
   sqlite::Transaction tx(db_);
   if (!tx.Began()) return LastError();
   if (TableExists(db_, "os_meta")) {
-    sqlite::Statement st(db_, "SELECT value FROM os_meta WHERE name = 'schema_version'");
-    if (st.Step() != SQLITE_ROW || st.Int(0) > kSchemaVersion || st.Int(0) < 1) return ERROR_INVALID_DATA;
+    std::int64_t version = 0;
+    {
+      sqlite::Statement st(db_, "SELECT value FROM os_meta WHERE name = 'schema_version'");
+      if (st.Step() != SQLITE_ROW || st.Int(0) > kSchemaVersion || st.Int(0) < 1) return ERROR_INVALID_DATA;
+      version = st.Int(0);
+    }
+    if (version == 1) {
+      if (const DWORD err = UpgradeFrom1(db_); err != ERROR_SUCCESS) return err;
+    }
     return tx.Commit() ? ERROR_SUCCESS : LastError();
   }
   if (db_.Exec(kSchema) != SQLITE_OK) return LastError();
@@ -266,6 +329,28 @@ DWORD Store::FindDatabase(std::u16string_view name, DatabaseRow* row) {
   const std::string folded = FoldedNameBytes(name);
   st->BindBlob(1, folded.data(), folded.size());
   return ReadDatabaseRow(*st, row);
+}
+
+bool Store::SlotMissing(const sqlite::Statement& st, CEOID database, int slot) {
+  if (st.Ok()) return false;
+  StatementUse exists(Stmt("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+  exists->Bind(1, std::string_view(SlotTable(database, slot)));
+  return exists->Step() == SQLITE_DONE;
+}
+
+DWORD Store::RecordPosition(CEOID database, int slot, CEOID oid, std::string* position) {
+  StatementUse st(Stmt("SELECT position FROM " + SlotTable(database, slot) + " WHERE oid = ?1"));
+  if (SlotMissing(*st, database, slot)) return ERROR_FILE_NOT_FOUND;
+  st->Bind(1, std::int64_t{oid});
+  const int rc = st->Step();
+  if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+  if (rc != SQLITE_ROW) return MapError(rc);
+  *position = BlobColumn(*st, 0);
+  return ERROR_SUCCESS;
+}
+
+void Store::ForgetStatements(std::string_view text) {
+  std::erase_if(statements_, [&](const auto& entry) { return entry.first.find(text) != std::string::npos; });
 }
 
 DWORD Store::FindRecord(CEOID oid, CEOID* database) {

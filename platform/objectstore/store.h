@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/objectstore/handle_registry.h"
 #include "platform/objectstore/objectstore.h"
 #include "platform/objectstore/shared_generation.h"
 #include "platform/objectstore/sort_key.h"
@@ -17,7 +18,7 @@
 
 namespace objectstore::internal {
 
-inline constexpr std::int64_t kSchemaVersion = 1;
+inline constexpr std::int64_t kSchemaVersion = 2;
 
 // One row of os_databases: the sort orders as callers set them, and the
 // index slots that hold positions. Each sort order is kept in one slot; a
@@ -74,6 +75,7 @@ class Store {
 
   sqlite::Database& db() { return db_; }
   SharedGeneration& generation() { return generation_; }
+  HandleRegistry& handles() { return handles_; }
   // A statement prepared once per connection from a fixed text.
   sqlite::Statement& Stmt(const std::string& sql);
 
@@ -88,6 +90,16 @@ class Store {
   // ERROR_FILE_NOT_FOUND when there is none.
   DWORD LoadDatabase(CEOID oid, DatabaseRow* row);
   DWORD FindDatabase(std::u16string_view name, DatabaseRow* row);
+  // Whether a statement on an index slot's table failed to prepare because
+  // the table is not there: a new database has none until its first record
+  // (or sort change), so that making a database needs no new pages.
+  bool SlotMissing(const sqlite::Statement& st, CEOID database, int slot);
+  // The position of a record in an index slot of its database.
+  // ERROR_FILE_NOT_FOUND when the slot holds no such record.
+  DWORD RecordPosition(CEOID database, int slot, CEOID oid, std::string* position);
+  // Drops the cached statements whose text holds `text` (those of a table
+  // that is gone).
+  void ForgetStatements(std::string_view text);
   // Whether oid names a record; *database receives its database.
   DWORD FindRecord(CEOID oid, CEOID* database);
 
@@ -98,6 +110,8 @@ class Store {
   std::int64_t start_time() const { return start_time_; }
 
   void SetPageLimit(std::uint32_t pages);
+  // Write transactions committed through this connection.
+  std::uint64_t write_commits() const { return write_commits_; }
 
  private:
   DWORD CreateSchema();
@@ -105,10 +119,12 @@ class Store {
 
   sqlite::Database db_;
   SharedGeneration generation_;
+  HandleRegistry handles_;
   std::unordered_map<std::string, std::unique_ptr<sqlite::Statement>> statements_;
   bool bound_ = false;
   int pid_ = 0;
   std::int64_t start_time_ = 0;
+  std::uint64_t write_commits_ = 0;
 };
 
 // Texts as stored: database names are UTF-16LE bytes, their folded form
@@ -116,6 +132,12 @@ class Store {
 std::string NameBytes(std::u16string_view name);
 std::string FoldedNameBytes(std::u16string_view name);
 std::u16string NameFromBytes(const void* data, int size);
+
+// The table that holds an index slot of a database, and the statements that
+// create it and its index on positions (see FORMAT.md).
+std::string SlotTable(CEOID database, int slot);
+std::string SlotTableDdl(CEOID database, int slot);
+std::string SlotIndexDdl(CEOID database, int slot);
 
 // The local time now as FILETIME ticks.
 std::uint64_t NowTicks();

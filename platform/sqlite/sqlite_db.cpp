@@ -63,6 +63,7 @@ Statement& Statement::BindNull(int index) {
 int Statement::Step() { return stmt_ != nullptr ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
 
 void Statement::Reset() {
+  if (stmt_ == nullptr) return;  // a statement that did not prepare
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
 }
