@@ -1,5 +1,12 @@
 #include "tests/app/app_fixture.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
 #include "platform/base/roots.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/core/window.h"
@@ -9,6 +16,8 @@
 #include "platform/registry/registry.h"
 #include "store/journal_schema.h"
 #include "tests/support/system_time.h"
+
+extern char** environ;
 
 namespace app_test {
 
@@ -98,6 +107,22 @@ CEOID AppTest::AddEntry(const Entry& entry) {
   const CEOID oid = journal.WriteRecord(0, static_cast<WORD>(values.size()), values.data());
   journal.CloseDb();
   return oid;
+}
+
+int AppTest::RunProgram(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
 }
 
 std::vector<std::u16string> AppTest::ListRows() {

@@ -40,6 +40,9 @@ class AppTest : public ::testing::Test {
   void EndApp();
 
   CEOID AddEntry(const Entry& entry);
+  // Runs another program to its end (at most about five seconds); its exit
+  // code, -1 when it did not end by itself.
+  static int RunProgram(std::vector<std::string> argv);
   // The list's rows as the control shows them: "date|subject" per row.
   std::vector<std::u16string> ListRows();
   HWND MainWindow() const;

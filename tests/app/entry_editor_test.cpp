@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "app/editing/editor_resources.h"
@@ -970,6 +972,63 @@ TEST_F(EntryEditorTest, AContactHandedOverByThePimOpensTheEditorPrefilled) {
   const std::vector<std::u16string> rows = ListRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_NE(rows[0].find(u"|Avery, Sam"), std::u16string::npos);
+}
+
+// "Add Journal Entry" run by the device's PIM program, in a process of its
+// own, on a contact, an appointment and a task: the running journal opens
+// the editor pre-filled.
+TEST_F(EntryEditorTest, AddJournalEntryFromThePimProgramOpensThePrefilledEditor) {
+  const std::string pim = DEVICE_PIM;
+  const std::string root = root_.path().string();
+  auto device_pim = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {pim, "--device-root", root});
+    return RunProgram(args);
+  };
+  ASSERT_EQ(device_pim({"add-contact", "--file-as", "Avery, Sam", "--company", "North Yard"}), 0);
+  ASSERT_EQ(device_pim({"add-appointment", "--subject", "Budget meeting", "--start", "2025-03-04 12:15"}), 0);
+  ASSERT_EQ(device_pim({"add-task", "--subject", "Send the report", "--start", "2025-05-06"}), 0);
+  ASSERT_EQ(device_pim({"register", "--journal", JOURNAL_PROGRAM}), 0);
+  StartApp();
+  struct Case {
+    const char* list;
+    const char* name;
+    std::u16string subject;
+    std::u16string company;
+    std::u16string date;  // empty: not checked
+  };
+  const Case cases[] = {
+      {"contacts", "Avery, Sam", u"Avery, Sam", u"North Yard", u""},
+      {"calendar", "Budget meeting", u"Budget meeting", u"", ShortDate(DateTime(app_test::DateOf(2025, 3, 4, 12, 15)))},
+      {"tasks", "Send the report", u"Send the report", u"", ShortDate(DateTime(app_test::DateOf(2025, 5, 6)))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    std::u16string subject, company, date;
+    bool opened = false;
+    driver_.Then([&] {
+      opened = EditorWindow() != 0;
+      if (!opened) return;
+      subject = Value(kSubject);
+      company = Value(kCompany);
+      date = Value(kDate);
+      PressOk();
+    });
+    ASSERT_EQ(device_pim({"add-journal-entry", c.list, "--name", c.name}), 0);
+    // The hand-over arrives from the other process; the editor runs inside.
+    for (int i = 0; i < 100 && !opened; ++i) {
+      driver_.RunUntilIdle();
+      if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(subject, c.subject);
+    if (!c.company.empty()) {
+      EXPECT_EQ(company, c.company);
+    }
+    if (!c.date.empty()) {
+      EXPECT_EQ(date, c.date);
+    }
+  }
+  EXPECT_EQ(ListRows().size(), 3u) << "each hand-over saved an entry";
 }
 
 // ---- the whole program ----------------------------------------------------------

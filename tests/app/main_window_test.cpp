@@ -85,23 +85,6 @@ class MainWindowTest : public AppTest {
     driver_.TapClient(List().GetHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     driver_.RunUntilIdle();
   }
-
-  // Runs another program to completion; its exit code (-1 when it hung).
-  int RunOther(std::vector<std::string> argv) {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    for (int i = 0; i < 200; ++i) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-  }
 };
 
 TEST_F(MainWindowTest, HeaderBarOpensAMenuOnlyForATapOnALabel) {
@@ -309,7 +292,7 @@ TEST_F(MainWindowTest, SyncEndPostedFromAnotherProcessRefillsTheList) {
   AddEntry({u"synced", 2024, 1, 2});
   driver_.RunUntilIdle();
   EXPECT_EQ(List().RowCount(), 1) << "nothing refills before the sync ends";
-  ASSERT_EQ(RunOther({POST_TO_JOURNAL, root_.path().string(), "0x465", "2", "0"}), 0);
+  ASSERT_EQ(RunProgram({POST_TO_JOURNAL, root_.path().string(), "0x465", "2", "0"}), 0);
   for (int i = 0; i < 100 && List().RowCount() != 2; ++i) {
     driver_.RunUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -386,7 +369,7 @@ TEST_F(MainWindowTest, AboutBoxShowsTheProductBuildAndSystemLines) {
 
 TEST_F(MainWindowTest, CloseRequestFromAnotherProcessEndsTheLoop) {
   StartApp();
-  ASSERT_EQ(RunOther({POST_TO_JOURNAL, root_.path().string(), "0x3FF", "0", "0"}), 0);
+  ASSERT_EQ(RunProgram({POST_TO_JOURNAL, root_.path().string(), "0x3FF", "0", "0"}), 0);
   for (int i = 0; i < 100 && !driver_.quit_seen(); ++i) {
     driver_.RunUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -234,6 +234,31 @@ TEST_F(DialogTest, FullScreenDialogsFillTheScreenAndCloseFromTheTitleBar) {
   EXPECT_FALSE(driver().PressTitleOk());  // the main window shows no OK
 }
 
+TEST_F(DialogTest, BringingTheOwnerOfAModalDialogForwardBringsTheDialog) {
+  HWND main = TopLevel(u"Main");
+  HWND other = TopLevel(u"Other");
+  DialogTemplate t;
+  t.cx = 100;
+  t.cy = 50;
+  t.title = u"Journal Entry";
+  HWND dialog = 0;
+  HWND foreground = 0;
+  driver().Then([&] {
+    dialog = GetActiveWindow();
+    SetForegroundWindow(other);
+    // Another program asks for the main window, which the dialog disables.
+    SetForegroundWindow(main);
+    foreground = GetForegroundWindow();
+    EXPECT_TRUE(driver().PressTitleOk());
+  });
+  EXPECT_EQ(DialogBoxIndirectParamW(0, &t, main, FullScreenProc, 0), 1);
+  EXPECT_NE(dialog, main);
+  EXPECT_EQ(foreground, dialog);
+  // Without a dialog the window itself comes forward.
+  SetForegroundWindow(main);
+  EXPECT_EQ(GetForegroundWindow(), main);
+}
+
 // ---- message boxes drawn as windows ------------------------------------------------------
 
 class DrawnBoxTest : public GuiTest {

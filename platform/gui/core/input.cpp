@@ -413,13 +413,36 @@ HWND SetActiveWindow(HWND hwnd) {
   return old;
 }
 
+namespace {
+
+// A window disabled by a modal dialog it owns is brought forward as that
+// dialog: the topmost visible, enabled window that it owns, directly or
+// through others. The window itself when it is enabled or owns none.
+// REQUIRES: Lock() held.
+HWND ActivePopupLocked(HWND top) {
+  const Window* window = FindLocked(top);
+  if (window == nullptr || (window->style & WS_DISABLED) == 0) return top;
+  const std::vector<HWND>& order = ZOrderLocked();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const Window* candidate = FindLocked(*it);
+    if (candidate == nullptr || candidate->follows_owner) continue;
+    if ((candidate->style & WS_VISIBLE) == 0 || (candidate->style & WS_DISABLED) != 0) continue;
+    for (const Window* owner = FindLocked(candidate->owner); owner != nullptr; owner = FindLocked(owner->owner)) {
+      if (owner->hwnd == top) return candidate->hwnd;
+    }
+  }
+  return top;
+}
+
+}  // namespace
+
 BOOL SetForegroundWindow(HWND hwnd) {
   auto w = Find(hwnd);
   if (w) {
     HWND top;
     {
       Guard lock(Lock());
-      top = TopLevelOfLocked(hwnd);
+      top = ActivePopupLocked(TopLevelOfLocked(hwnd));
     }
     if (w->queue.get() == &CurrentQueue()) {
       Activate(top, WA_ACTIVE);
