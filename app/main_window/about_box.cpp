@@ -4,7 +4,6 @@
 
 #include "app/resources/about_template.h"
 #include "app/resources/resource_ids.h"
-#include "platform/base/message_box.h"
 #include "platform/base/system_version.h"
 #include "platform/base/wide_text.h"
 #include "ui/dialog_route.h"
@@ -62,11 +61,5 @@ BOOL AboutBox::OnInitDialog(void* /*data*/) {
     SetItemText(res::kAboutSystemLine, line.c_str());
   }
   SetItemText(res::kAboutNotice, kLegalNotice);
-  return TRUE;
-}
-
-BOOL AboutBox::OnCommand(WORD /*code*/, WORD id, HWND /*control*/) {
-  if (id != IDOK && id != IDCANCEL) return FALSE;
-  EndDialog(GetHwnd(), id);
   return TRUE;
 }

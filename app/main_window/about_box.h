@@ -11,7 +11,6 @@ class AboutBox : public DialogBase {
   static INT_PTR Show(HINSTANCE module, HWND owner);
 
   BOOL OnInitDialog(void* data) override;
-  BOOL OnCommand(WORD code, WORD id, HWND control) override;
 
  private:
   HFONT product_font_ = 0;

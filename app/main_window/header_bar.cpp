@@ -19,7 +19,7 @@ int ButtonWidth(int bar_width) { return (bar_width - kGap) / 2; }
 
 }  // namespace
 
-HeaderBar::HeaderBar(EntryFilter& filter, DbJournal& journal) : filter_(filter) { journal.Initialize(&form_); }
+HeaderBar::HeaderBar(DbJournal& journal) { journal.Initialize(&form_); }
 
 HeaderBar::~HeaderBar() {
   form_.RemoveAll();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "app/main_window/owner_drawn_menu.h"
-#include "app/filter/entry_filter.h"
 #include "store/db_jitem.h"
 #include "store/db_journal.h"
 #include "store/ts_list.h"
@@ -17,7 +16,7 @@ class HeaderBar : public Toolbar {
   static constexpr int kButtonHeight = 22;
 
   // Reads the journal form (the fields the Sort menu offers).
-  HeaderBar(EntryFilter& filter, DbJournal& journal);
+  explicit HeaderBar(DbJournal& journal);
   ~HeaderBar() override;
 
   // Creates the bar across the top of `parent`, hidden, with its font,
@@ -55,7 +54,6 @@ class HeaderBar : public Toolbar {
   void DrawButton(HDC dc, int command, const RECT& button);
   void DrawArrow(HDC dc, int x, const RECT& box);
 
-  EntryFilter& filter_;
   TSList<DbJItem> form_;
   MenuLook look_;
   HBITMAP arrow_ = 0;

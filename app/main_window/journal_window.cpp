@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr DWORD kDefaultSortBy = 101;
 // WM_SETTINGCHANGE bits that tell of an input panel change.
 constexpr WPARAM kInputPanelChange = 0xE0;
 
@@ -29,7 +28,7 @@ constexpr WPARAM kInputPanelChange = 0xE0;
 
 JournalWindow::JournalWindow(const JournalContext& context)
     : context_(context),
-      header_(*context.filter, *context.journal),
+      header_(*context.journal),
       list_(*context.journal, *context.filter, *context.selection) {}
 
 JournalWindow::~JournalWindow() {
@@ -73,8 +72,9 @@ LRESULT JournalWindow::OnCreate(CREATESTRUCTW* /*create*/) {
   if (!header_.CreateBar(context_.module, GetHwnd(), client.right)) return -1;
   context_.filter->Load();
   UpdateShowLabel();
-  const DWORD sort_by = context_.settings->Number(u"SortBy", kDefaultSortBy);
-  if (LPCWSTR label = sort_menu::FieldLabel(header_, static_cast<WORD>(sort_by))) header_.SetSortLabel(label);
+  if (LPCWSTR label = sort_menu::FieldLabel(header_, static_cast<WORD>(sort_menu::ChosenField(*context_.settings)))) {
+    header_.SetSortLabel(label);
+  }
   header_.Show();
 
   const RECT list_rect{0, HeaderBar::kHeight, client.right, client.bottom};
@@ -196,9 +196,7 @@ LRESULT JournalWindow::OnNotify(NMHDR* header) {
   }
   if (header->code == GN_CONTEXTMENU) {
     const auto* gesture = reinterpret_cast<const NMRGINFO*>(header);
-    context_menu_open_ = true;
     context_menu::Run(GetHwnd(), gesture->ptAction, &context_look_);
-    context_menu_open_ = false;
     return 0;
   }
   if (header->idFrom == res::kHeaderBarId) {

@@ -72,7 +72,6 @@ class JournalWindow : public WindowBase {
   HeaderBar header_;
   EntryList list_;
   MenuLook context_look_;
-  bool context_menu_open_ = false;
   bool holding_ = false;
   std::vector<std::pair<WPARAM, LPARAM>> held_hand_overs_;
   bool com_initialised_ = false;

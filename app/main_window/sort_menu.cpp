@@ -9,7 +9,7 @@
 namespace sort_menu {
 namespace {
 
-constexpr DWORD kDefaultSortBy = 101;
+constexpr DWORD kDateField = 101;
 
 template <class Visit>
 void ForEachSortable(HeaderBar& bar, Visit visit) {
@@ -20,6 +20,8 @@ void ForEachSortable(HeaderBar& bar, Visit visit) {
 
 }  // namespace
 
+DWORD ChosenField(AppSettings& settings) { return settings.Number(u"SortBy", kDateField); }
+
 LPCWSTR FieldLabel(HeaderBar& bar, WORD field) {
   LPCWSTR label = nullptr;
   ForEachSortable(bar, [&](const DbJItem& item) {
@@ -29,7 +31,7 @@ LPCWSTR FieldLabel(HeaderBar& bar, WORD field) {
 }
 
 UINT Run(HeaderBar& bar, AppSettings& settings, DbJournal& journal, HWND main_window) {
-  const DWORD sort_by = settings.Number(u"SortBy", kDefaultSortBy);
+  const DWORD sort_by = ChosenField(settings);
   bar.descending_seen = (sort_order::Current(journal).dwFlags & CEDB_SORT_DESCENDING) != 0;
 
   PopupMenu menu;

@@ -8,6 +8,10 @@
 
 namespace sort_menu {
 
+// The field the Sort menu shows as chosen: the setting "SortBy", Date (101)
+// when it is missing.
+DWORD ChosenField(AppSettings& settings);
+
 // The label of the sortable field with that number, null when none.
 LPCWSTR FieldLabel(HeaderBar& bar, WORD field);
 

@@ -14,11 +14,8 @@
 #include "platform/base/roots.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/display/image_resources.h"
+#include "platform/gui/sdl/program_display.h"
 #include "platform/gui/shell/program.h"
-
-#ifdef JOURNAL_WITH_SDL
-#include "platform/gui/sdl/sdl_display.h"
-#endif
 
 namespace {
 
@@ -33,19 +30,6 @@ void Usage() {
       "  --scale N      desktop pixels per screen pixel in the window (default 2)\n");
 }
 
-// 0 when the program may go on, else its exit code.
-int StartDisplay(const gui::ProgramOptions& options) {
-  if (options.headless) return 0;
-#ifdef JOURNAL_WITH_SDL
-  std::string error;
-  if (gui::sdl::StartDisplay(options.scale, &error)) return 0;
-  std::fprintf(stderr, "journal: no display to open a window on (%s); run it with --headless\n", error.c_str());
-#else
-  std::fprintf(stderr, "journal: built without a display; run it with --headless\n");
-#endif
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +42,7 @@ int main(int argc, char** argv) {
   }
   roots::ConfigureFromArgs(args);
   const gui::ProgramOptions options = gui::TakeProgramOptions(args);
+  // Bad input is refused before anything is made on the device root.
   if (!options.error.empty()) {
     std::fprintf(stderr, "journal: %s\n", options.error.c_str());
     return 2;
@@ -72,7 +57,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "journal: cannot use the device root %s: %s\n", roots::DeviceRoot().c_str(), error.c_str());
     return 1;
   }
-  if (const int code = StartDisplay(options); code != 0) return code;
+  if (const int code = gui::StartProgramDisplay("journal", options); code != 0) return code;
 
   JournalApp app(GetModuleHandleW(nullptr));
   if (!app.Start(SW_SHOW)) return 0;

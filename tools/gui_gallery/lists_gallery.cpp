@@ -14,7 +14,7 @@
 #include "platform/gui/controls/controls.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/shell/program.h"
-#include "tools/gui_gallery/gallery_display.h"
+#include "platform/gui/sdl/program_display.h"
 #include "platform/gui/display/screen.h"
 #include "platform/gui/shell/shell.h"
 #include "platform/gui/core/window.h"
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (const int code = gallery::StartDisplay("gui-lists-gallery", options); code != 0) return code;
+  if (const int code = gui::StartProgramDisplay("gui-lists-gallery", options); code != 0) return code;
   std::string error;
   if (!roots::EnsureDeviceRoot(roots::DeviceRoot(), &error)) {
     std::fprintf(stderr, "gui-lists-gallery: %s\n", error.c_str());

@@ -24,7 +24,7 @@
 #include "platform/gui/core/messages.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/shell/program.h"
-#include "tools/gui_gallery/gallery_display.h"
+#include "platform/gui/sdl/program_display.h"
 #include "platform/gui/shell/resources.h"
 #include "platform/gui/display/screen.h"
 #include "platform/gui/shell/shell.h"
@@ -474,7 +474,7 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (const int code = gallery::StartDisplay("gui-gallery", options); code != 0) return code;
+  if (const int code = gui::StartProgramDisplay("gui-gallery", options); code != 0) return code;
   g.instance = GetModuleHandleW(nullptr);
   RegisterResources(g.instance);
   gui::StartShell();

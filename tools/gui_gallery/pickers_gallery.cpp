@@ -17,7 +17,7 @@
 #include "platform/gui/core/messages.h"
 #include "platform/gui/controls/month_calendar.h"
 #include "platform/gui/shell/program.h"
-#include "tools/gui_gallery/gallery_display.h"
+#include "platform/gui/sdl/program_display.h"
 #include "platform/gui/shell/save_file_dialog.h"
 #include "platform/gui/display/screen.h"
 #include "platform/gui/shell/shell.h"
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (const int code = gallery::StartDisplay("gui-pickers-gallery", options); code != 0) return code;
+  if (const int code = gui::StartProgramDisplay("gui-pickers-gallery", options); code != 0) return code;
   std::string error;
   if (!roots::EnsureDeviceRoot(roots::DeviceRoot(), &error)) {
     std::fprintf(stderr, "gui-pickers-gallery: %s\n", error.c_str());
