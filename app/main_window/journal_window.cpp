@@ -1,5 +1,6 @@
 #include "app/main_window/journal_window.h"
 
+#include "app/detail/detail_view.h"
 #include "app/editing/entry_editor.h"
 #include "app/editing/options_dialog.h"
 #include "app/entries/sort_order.h"
@@ -178,6 +179,9 @@ void JournalWindow::OnCommand(WORD code, WORD id) {
     case res::kCmdEdit:
       if (context_.selection->current != 0) RunEditor(nullptr);
       break;
+    case res::kCmdDetail:
+      if (context_.selection->current != 0) RunDetail();
+      break;
     case res::kCmdOptions:
       RunOptionsDialog(context_.module, GetHwnd(), *context_.settings);
       list_.Refill();
@@ -232,6 +236,19 @@ void JournalWindow::OnPimItem(WPARAM wparam, LPARAM lparam) {
 
 void JournalWindow::RunEditor(const PimData* prefill) {
   RunEntryEditor(context_.module, GetHwnd(), *context_.settings, *context_.journal, *context_.selection, prefill);
+  list_.Refill();
+}
+
+void JournalWindow::RunDetail() {
+  const INT_PTR tapped = RunDetailView(context_.module, GetHwnd(), context_.selection->current);
+  if (tapped == DetailView::kClosed || tapped <= 0 || tapped > 0xFFFF) {
+    // Closed, or the entry changed or went while it was shown.
+    list_.Refill();
+    return;
+  }
+  context_.selection->first_field = static_cast<WORD>(tapped);
+  RunEntryEditor(context_.module, GetHwnd(), *context_.settings, *context_.journal, *context_.selection, nullptr);
+  context_.selection->first_field = 0;
   list_.Refill();
 }
 

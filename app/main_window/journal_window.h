@@ -62,6 +62,9 @@ class JournalWindow : public WindowBase {
   // The entry editor on the selection's current entry (0: a new one), or
   // on a new entry filled from a PIM hand-over; the list refilled after.
   void RunEditor(const PimData* prefill);
+  // The detail view of the current entry; a tap on one of its fields opens
+  // the editor on that field. The list is refilled afterwards either way.
+  void RunDetail();
   void OnHeaderDropDown(int button);
   void RunFilterDialog();
   void ResetFilter();
