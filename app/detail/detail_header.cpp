@@ -55,7 +55,7 @@ void DetailHeader::UnregisterWindowClass(HINSTANCE module) { UnregisterClassW(kC
 BOOL DetailHeader::CreateHeader(HINSTANCE module, HWND parent, const RECT& rect) {
   module_ = module;
   running_ = this;
-  if (Create(kClassName, u"", WS_BORDER, rect, parent, detail_ids::kHeader)) return TRUE;
+  if (Create(kClassName, u"", WS_CHILD | WS_BORDER, rect, parent, detail_ids::kHeader)) return TRUE;
   running_ = nullptr;
   return FALSE;
 }
