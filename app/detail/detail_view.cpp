@@ -92,6 +92,8 @@ BOOL DetailView::OnInitDialog(void* /*data*/) {
 bool DetailView::ShowEntry() {
   auto fields = std::make_unique<EntryFields>();
   if (!open_ || fields->Read(journal_, oid_) == 0) return false;
+  // Without its header the view shows nothing (OK still closes it).
+  if (!header_.Exists() || !note_.Exists()) return true;
   fields_ = std::move(fields);
   const detail_content::HeaderContent content = detail_content::Of(*fields_);
   header_.Show(content);
@@ -127,9 +129,7 @@ BOOL DetailView::OnCommand(WORD code, WORD id, HWND /*control*/) {
   }
   if (!showing_) return TRUE;
   if (id == kNote) {
-    if (code != EN_SETFOCUS) return TRUE;
-    note_.Select(-1, 0);
-    Close(FieldOfControl(kNote));
+    if (code == EN_SETFOCUS) Close(FieldOfControl(kNote));
     return TRUE;
   }
   if (code == STN_CLICKED && FieldOfControl(id) != 0) Close(FieldOfControl(id));
@@ -161,6 +161,8 @@ void DetailView::CloseDeleted() {
 
 void DetailView::Close(INT_PTR result) {
   closing_ = true;
+  // The editor opens next; nothing stays selected in the note.
+  if (note_.Exists()) note_.Select(-1, 0);
   EndDialog(GetHwnd(), result);
 }
 

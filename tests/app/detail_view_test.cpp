@@ -453,6 +453,9 @@ TEST_F(DetailViewTest, ATapOnAPartClosesTheViewWithItsPropertyNumber) {
             }}),
             1);
   EXPECT_TRUE(open_after_taps);
+  // The header's window class lives only while a view is open.
+  WNDCLASSW header_class;
+  EXPECT_FALSE(GetClassInfoW(app_->Instance(), DetailHeader::kClassName, &header_class));
 }
 
 TEST_F(DetailViewTest, TappingAnEntryOpensTheViewAndATappedFieldOpensTheEditorThere) {
