@@ -19,6 +19,7 @@
 #include "app/editing/entry_editor.h"
 #include "app/resources/resource_ids.h"
 #include "platform/gui/controls/controls.h"
+#include "platform/gui/core/input.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/gfx/gdi.h"
@@ -180,6 +181,31 @@ class DetailViewTest : public AppTest {
   }
 
   void PressOk() { EXPECT_TRUE(driver_.PressTitleOk()); }
+
+  HWND EntryListWindow() const { return GetDlgItem(MainWindow(), res::kEntryListId); }
+  POINT RowCentre(int row) const {
+    ListView entries;
+    entries.Attach(EntryListWindow());
+    RECT r{};
+    entries.GetItemRect(row, &r);
+    entries.Detach();
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // Waits out the double-tap time after a tap or the detail command, so
+  // that the view opens; the steps then run inside it.
+  void LetTheViewOpen(const std::vector<Step>& steps) {
+    driver_.RunUntilIdle();
+    for (const Step& step : steps) driver_.Then(step);
+    driver_.AdvanceClock(GetDoubleClickTime() + 1);
+    driver_.RunUntilIdle();
+    // The next tap is a tap of its own, not the second of a double tap.
+    driver_.AdvanceClock(GetDoubleClickTime() + 1);
+  }
+  // A single tap on the main list's row; the steps run in the view it opens.
+  void TapEntry(int row, const std::vector<Step>& steps) {
+    driver_.TapClient(EntryListWindow(), RowCentre(row));
+    LetTheViewOpen(steps);
+  }
 
   // Changes or deletes an entry from another process.
   int OtherProcess(std::vector<std::string> args) {
@@ -461,16 +487,6 @@ TEST_F(DetailViewTest, ATapOnAPartClosesTheViewWithItsPropertyNumber) {
 TEST_F(DetailViewTest, TappingAnEntryOpensTheViewAndATappedFieldOpensTheEditorThere) {
   const CEOID oid = WriteEntry(WithEverything());
   StartApp();
-  ListView entries;
-  entries.Attach(GetDlgItem(MainWindow(), res::kEntryListId));
-  const auto tap_entry = [&] {
-    RECT row{};
-    entries.GetItemRect(0, &row);
-    driver_.TapClient(entries.GetHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
-    driver_.RunUntilIdle();
-    // The next tap on the row is a tap of its own, not a double tap.
-    driver_.AdvanceClock(2000);
-  };
   struct Case {
     UINT tapped;
     const char16_t* control_class;
@@ -486,28 +502,27 @@ TEST_F(DetailViewTest, TappingAnEntryOpensTheViewAndATappedFieldOpensTheEditorTh
     std::u16string opened;
     RECT control{}, row{};
     WORD first_field_in_editor = 0;
-    driver_.Then([&] {
-      ASSERT_NE(View(), nullptr);
-      EXPECT_EQ(app_->Selection().current, oid);
-      driver_.TapControl(Item(c.tapped));
-    });
-    driver_.Then([&] {
-      EntryEditor* editor = DialogRoute<EntryEditor>::Running();
-      ASSERT_NE(editor, nullptr);
-      first_field_in_editor = app_->Selection().first_field;
-      HWND in_place = GetDlgItem(editor->GetHwnd(), editor_res::kInPlaceId);
-      WCHAR name[40] = {};
-      GetClassNameW(in_place, name, 40);
-      opened = name;
-      GetWindowRect(in_place, &control);
-      ListView fields;
-      fields.Attach(GetDlgItem(editor->GetHwnd(), editor_res::kFieldListId));
-      fields.GetItemRect(c.row, &row);
-      MapWindowPoints(fields.GetHwnd(), 0, reinterpret_cast<POINT*>(&row), 2);
-      fields.Detach();
-      PressOk();
-    });
-    tap_entry();
+    TapEntry(0, {[&] {
+                   ASSERT_NE(View(), nullptr);
+                   EXPECT_EQ(app_->Selection().current, oid);
+                   driver_.TapControl(Item(c.tapped));
+                 },
+                 [&] {
+                   EntryEditor* editor = DialogRoute<EntryEditor>::Running();
+                   ASSERT_NE(editor, nullptr);
+                   first_field_in_editor = app_->Selection().first_field;
+                   HWND in_place = GetDlgItem(editor->GetHwnd(), editor_res::kInPlaceId);
+                   WCHAR name[40] = {};
+                   GetClassNameW(in_place, name, 40);
+                   opened = name;
+                   GetWindowRect(in_place, &control);
+                   ListView fields;
+                   fields.Attach(GetDlgItem(editor->GetHwnd(), editor_res::kFieldListId));
+                   fields.GetItemRect(c.row, &row);
+                   MapWindowPoints(fields.GetHwnd(), 0, reinterpret_cast<POINT*>(&row), 2);
+                   fields.Detach();
+                   PressOk();
+                 }});
     EXPECT_EQ(driver_.stuck_count(), 0);
     EXPECT_EQ(opened, c.control_class);
     EXPECT_EQ(control.top, row.top);
@@ -515,11 +530,32 @@ TEST_F(DetailViewTest, TappingAnEntryOpensTheViewAndATappedFieldOpensTheEditorTh
     EXPECT_EQ(app_->Selection().first_field, 0) << "reset once the editor closed";
   }
   // OK in the view opens no editor (it would wait for a step and be stuck).
-  driver_.Then([&] { PressOk(); });
-  tap_entry();
+  TapEntry(0, {[&] { PressOk(); }});
   EXPECT_EQ(driver_.stuck_count(), 0);
   EXPECT_EQ(DialogRoute<EntryEditor>::Running(), nullptr);
-  entries.Detach();
+}
+
+TEST_F(DetailViewTest, ASecondTapOnTheEntryEditsItInsteadOfShowingIt) {
+  WriteEntry(WithEverything());
+  StartApp();
+  bool editor_open = false, view_open = true;
+  const POINT centre = RowCentre(0);
+  driver_.TapClient(EntryListWindow(), centre);
+  driver_.RunUntilIdle();
+  driver_.AdvanceClock(GetDoubleClickTime() / 2);
+  driver_.Then([&] {
+    editor_open = DialogRoute<EntryEditor>::Running() != nullptr;
+    view_open = View() != nullptr;
+    // Long after the first tap: still no view over the editor.
+    driver_.AdvanceClock(10 * GetDoubleClickTime());
+  });
+  driver_.Then([&] { PressOk(); });
+  driver_.TapClient(EntryListWindow(), centre);
+  driver_.RunUntilIdle();
+  EXPECT_EQ(driver_.stuck_count(), 0);
+  EXPECT_TRUE(editor_open);
+  EXPECT_FALSE(view_open);
+  EXPECT_EQ(View(), nullptr);
 }
 
 // ---- the entry changed or deleted elsewhere ----------------------------------------
@@ -558,22 +594,23 @@ TEST_F(DetailViewTest, DeletionByAnotherProgramClosesTheViewWithAMessage) {
   StartApp();
   app_->Selection().current = oid;
   bool open_after_other = false;
-  driver_.Then([&] {
+  std::vector<Step> steps;
+  steps.push_back([&] {
     ASSERT_NE(View(), nullptr);
     // Another entry's deletion leaves the view open; the change after it
     // tells when both notifications have arrived.
     ASSERT_EQ(OtherProcess({"delete", std::to_string(other)}), 0);
     ASSERT_EQ(OtherProcess({"subject", std::to_string(oid), "Still here"}), 0);
   });
-  driver_.Then(WhenReady([&] { return Text(kSubject) == u"Still here"; },
-                         [&] {
-                           open_after_other = View() != nullptr;
-                           ASSERT_EQ(OtherProcess({"delete", std::to_string(oid)}), 0);
-                         }));
+  steps.push_back(WhenReady([&] { return Text(kSubject) == u"Still here"; },
+                            [&] {
+                              open_after_other = View() != nullptr;
+                              ASSERT_EQ(OtherProcess({"delete", std::to_string(oid)}), 0);
+                            }));
   // The message box ends the view; a step left over would be stuck.
-  driver_.Then(WhenReady([&] { return View() == nullptr; }, [] {}));
+  steps.push_back(WhenReady([&] { return View() == nullptr; }, [] {}));
   SendMessageW(MainWindow(), WM_COMMAND, MAKEWPARAM(res::kCmdDetail, 0), 0);
-  driver_.RunUntilIdle();
+  LetTheViewOpen(steps);
   EXPECT_TRUE(open_after_other);
   EXPECT_EQ(View(), nullptr);
   EXPECT_EQ(DialogRoute<EntryEditor>::Running(), nullptr);
