@@ -6,6 +6,7 @@
 #include "platform/gui/controls/controls.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/display/paint.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ constexpr const WCHAR* kLabelTexts[kExtraCount] = {u"Company:", u"Contacts:", u"
 constexpr UINT kValueIds[kExtraCount] = {detail_ids::kCompany, detail_ids::kContacts, detail_ids::kCategories};
 // Labels are decoration: taps on them fall through to the header.
 constexpr UINT kLabelId = 0xFFFF;
-
-HFONT TahomaFont(int pixels, int weight) {
-  return CreateFontW(-pixels, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"Tahoma");
-}
 
 }  // namespace
 
@@ -62,8 +59,8 @@ BOOL DetailHeader::CreateHeader(HINSTANCE module, HWND parent, const RECT& rect)
 
 LRESULT DetailHeader::OnCreate(CREATESTRUCTW* /*create*/) {
   white_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  subject_font_ = TahomaFont(kSubjectFontHeight, kSubjectFontWeight);
-  small_font_ = TahomaFont(kSmallFontHeight, kSmallFontWeight);
+  subject_font_ = ui::TahomaFont(kSubjectFontHeight, kSubjectFontWeight);
+  small_font_ = ui::TahomaFont(kSmallFontHeight, kSmallFontWeight);
   CreateControls();
   priority_images_.Load(module_, res::kBitmapPriority, kIconWidth, CLR_NONE);
   sensitivity_images_.Load(module_, res::kBitmapSensitivity, kIconWidth, CLR_NONE);

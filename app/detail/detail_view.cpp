@@ -25,7 +25,19 @@ WString LoadText(HINSTANCE module, UINT id) {
   return text;
 }
 
-WORD PropertyNumber(CEPROPID property) { return HIWORD(property); }
+// What a tap on each part of the view stands for: the field's property,
+// whose number (high word) the view ends with.
+struct TappedPart {
+  UINT control;
+  CEPROPID property;
+};
+constexpr TappedPart kTappedParts[] = {
+    {kSubject, journal::kPropSubject},         {kDateLine, journal::kPropDate},
+    {kDuration, journal::kPropDuration},       {kCategories, journal::kPropCategories},
+    {kContacts, journal::kPropContacts},       {kType, journal::kPropType},
+    {kPriorityIcon, journal::kPropPriority},   {kSensitivityIcon, journal::kPropSensitivity},
+    {kCompany, journal::kPropCompany},         {kNote, journal::kPropBody},
+};
 
 }  // namespace
 
@@ -41,30 +53,10 @@ DetailView::~DetailView() {
 }
 
 WORD DetailView::FieldOfControl(UINT id) {
-  switch (id) {
-    case kSubject:
-      return PropertyNumber(journal::kPropSubject);
-    case kDateLine:
-      return PropertyNumber(journal::kPropDate);
-    case kDuration:
-      return PropertyNumber(journal::kPropDuration);
-    case kCategories:
-      return PropertyNumber(journal::kPropCategories);
-    case kContacts:
-      return PropertyNumber(journal::kPropContacts);
-    case kType:
-      return PropertyNumber(journal::kPropType);
-    case kPriorityIcon:
-      return PropertyNumber(journal::kPropPriority);
-    case kSensitivityIcon:
-      return PropertyNumber(journal::kPropSensitivity);
-    case kCompany:
-      return PropertyNumber(journal::kPropCompany);
-    case kNote:
-      return PropertyNumber(journal::kPropBody);
-    default:
-      return 0;
+  for (const TappedPart& part : kTappedParts) {
+    if (part.control == id) return HIWORD(part.property);
   }
+  return 0;
 }
 
 BOOL DetailView::OnInitDialog(void* /*data*/) {
