@@ -2,6 +2,7 @@
 // An item object holds the item's values as read; setting a property
 // changes them there, and Save (or Close(0)) writes them to the store.
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,14 @@ constexpr Member kItemMembers[] = {
     {dispid::kClose, u"Close", DISPATCH_METHOD, 1, 1},
     {dispid::kDelete, u"Delete", DISPATCH_METHOD, 0, 0},
 };
+
+// The members every item has, followed by those of its class.
+std::vector<Member> WithItemMembers(std::initializer_list<Member> own) {
+  std::vector<Member> members(std::begin(kItemMembers), std::end(kItemMembers));
+  members.insert(members.end(), own.begin(), own.end());
+  return members;
+}
+constexpr WORD kGetPut = DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT;
 
 // Runs the members every item has on the item's record; DISP_E_MEMBERNOTFOUND
 // for any other member.
@@ -232,27 +241,21 @@ class JournalItemObject final : public Object {
 
  protected:
   MemberTable Members() const override {
-    static const std::vector<Member> kMembers = [] {
-      std::vector<Member> members(std::begin(kItemMembers), std::end(kItemMembers));
-      constexpr WORD kGetPut = DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT;
-      const Member own[] = {
-          {dispid::kSubject, u"Subject", kGetPut, 0, 0},
-          {dispid::kBody, u"Body", kGetPut, 0, 0},
-          {dispid::kCategories, u"Categories", kGetPut, 0, 0},
-          {dispid::kCompanies, u"Companies", kGetPut, 0, 0},
-          {dispid::kType, u"Type", kGetPut, 0, 0},
-          {dispid::kImportance, u"Importance", kGetPut, 0, 0},
-          {dispid::kSensitivity, u"Sensitivity", kGetPut, 0, 0},
-          {dispid::kStart, u"Start", kGetPut, 0, 0},
-          {dispid::kEnd, u"End", kGetPut, 0, 0},
-          {dispid::kDuration, u"Duration", kGetPut, 0, 0},
-          {dispid::kOutlookVersion, u"OutlookVersion", kGetPut, 0, 0},
-          {dispid::kRecipients, u"Recipients", DISPATCH_PROPERTYGET, 0, 0},
-          {dispid::kLinks, u"Links", DISPATCH_PROPERTYGET, 0, 0},
-      };
-      members.insert(members.end(), std::begin(own), std::end(own));
-      return members;
-    }();
+    static const std::vector<Member> kMembers = WithItemMembers({
+      {dispid::kSubject, u"Subject", kGetPut, 0, 0},
+      {dispid::kBody, u"Body", kGetPut, 0, 0},
+      {dispid::kCategories, u"Categories", kGetPut, 0, 0},
+      {dispid::kCompanies, u"Companies", kGetPut, 0, 0},
+      {dispid::kType, u"Type", kGetPut, 0, 0},
+      {dispid::kImportance, u"Importance", kGetPut, 0, 0},
+      {dispid::kSensitivity, u"Sensitivity", kGetPut, 0, 0},
+      {dispid::kStart, u"Start", kGetPut, 0, 0},
+      {dispid::kEnd, u"End", kGetPut, 0, 0},
+      {dispid::kDuration, u"Duration", kGetPut, 0, 0},
+      {dispid::kOutlookVersion, u"OutlookVersion", kGetPut, 0, 0},
+      {dispid::kRecipients, u"Recipients", DISPATCH_PROPERTYGET, 0, 0},
+      {dispid::kLinks, u"Links", DISPATCH_PROPERTYGET, 0, 0},
+    });
     return kMembers;
   }
 
@@ -290,17 +293,11 @@ class ContactObject final : public Object {
 
  protected:
   MemberTable Members() const override {
-    static const std::vector<Member> kMembers = [] {
-      std::vector<Member> members(std::begin(kItemMembers), std::end(kItemMembers));
-      constexpr WORD kGetPut = DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT;
-      const Member own[] = {
-          {dispid::kFileAs, u"FileAs", kGetPut, 0, 0},
-          {dispid::kCompanyName, u"CompanyName", kGetPut, 0, 0},
-          {dispid::kFullName, u"FullName", kGetPut, 0, 0},
-      };
-      members.insert(members.end(), std::begin(own), std::end(own));
-      return members;
-    }();
+    static const std::vector<Member> kMembers = WithItemMembers({
+      {dispid::kFileAs, u"FileAs", kGetPut, 0, 0},
+      {dispid::kCompanyName, u"CompanyName", kGetPut, 0, 0},
+      {dispid::kFullName, u"FullName", kGetPut, 0, 0},
+    });
     return kMembers;
   }
 
