@@ -80,6 +80,8 @@ struct ThreadQueue {
   DWORD last_message_time = 0;
   HWND outside_tap_popup = 0;  // closes on a tap outside it and its owner
   HWND outside_tap_owner = 0;
+  HWND help_window = 0;        // in help mode: the window that asked for it
+  bool help_press = false;     // the rest of the help tap is dropped
 };
 // The calling thread's queue, created on first use.
 ThreadQueue& CurrentQueue();

@@ -17,7 +17,8 @@
 // ---- shell start ------------------------------------------------------------------
 namespace gui {
 // Creates the navigation bar and the (lowered) input panel of this process
-// on the calling thread. Safe to call again.
+// on the calling thread, and draws message boxes from then on. On the
+// desktop screen only the message boxes. Safe to call again.
 void StartShell();
 // The screen rectangle of the title-bar OK button; false when the
 // foreground window shows none.
