@@ -175,6 +175,40 @@ TEST_F(DesktopTest, TheCaptionShowsWhetherItsWindowIsActive) {
   EXPECT_EQ(driver().Pixel(20 + 4, y), GetSysColor(COLOR_ACTIVECAPTION));
 }
 
+TEST_F(DesktopTest, DraggingTheCaptionMovesTheWindow) {
+  HWND owner = Owner(RECT{100, 50, 500, 350});
+  const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+  const POINT grab{150, 50 + frame + 5};  // on the caption, 50 right of the corner, frame + 5 down
+  struct Case {
+    POINT to;
+    RECT moved;
+  };
+  const Case cases[] = {
+      {{200, 100}, {150, 100 - frame - 5, 550, 400 - frame - 5}},
+      // The pointer stays on the screen, and the window with it.
+      {{-40, -40}, {-50, -frame - 5, 350, 300 - frame - 5}},
+      {{900, 700}, {749, 599 - frame - 5, 1149, 899 - frame - 5}},
+  };
+  for (const auto& c : cases) {
+    SetWindowPos(owner, 0, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    driver().Press(grab);
+    driver().Drag(POINT{(grab.x + c.to.x) / 2, (grab.y + c.to.y) / 2});
+    driver().Drag(c.to);
+    driver().Release(c.to);
+    driver().RunUntilIdle();
+    EXPECT_EQ(ScreenRectOf(owner), c.moved) << c.to.x << "," << c.to.y;
+  }
+  // The press is over: a press and move in the client area leave the
+  // window where it is.
+  SetWindowPos(owner, 0, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  const RECT after = ScreenRectOf(owner);
+  driver().Press(POINT{300, 300});
+  driver().Drag(POINT{320, 320});
+  driver().Release(POINT{320, 320});
+  driver().RunUntilIdle();
+  EXPECT_EQ(ScreenRectOf(owner), after);
+}
+
 // ---- dialogs -----------------------------------------------------------------------------------
 
 TEST_F(DesktopTest, DialogUnitsTurnIntoPixelsOfTheDialogFont) {

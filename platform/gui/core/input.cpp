@@ -2,6 +2,7 @@
 // into messages.
 #include "platform/gui/core/input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -109,6 +110,33 @@ bool TakeHelpInput(ThreadQueue& q, const InputEvent& ev) {
   return true;
 }
 
+// While a caption is held, the pointer moves its window (its corner keeps
+// its distance from the pointer, which is kept on the screen) until the
+// press ends. True when the event was taken.
+bool TakeCaptionDrag(ThreadQueue& q, const InputEvent& ev) {
+  using Kind = InputEvent::Kind;
+  HWND dragged = 0;
+  POINT corner{};
+  {
+    Guard lock(Lock());
+    if (q.dragged == 0) return false;
+    if (ev.kind == Kind::kDown || FindLocked(q.dragged) == nullptr) {
+      q.dragged = 0;  // the lift of the last press was lost, or the window went
+      return false;
+    }
+    dragged = q.dragged;
+    const SIZE screen = gui::ScreenSize();
+    const POINT p{std::clamp<LONG>(ev.pt.x, 0, screen.cx - 1), std::clamp<LONG>(ev.pt.y, 0, screen.cy - 1)};
+    corner = POINT{p.x - q.drag_grab.x, p.y - q.drag_grab.y};
+    if (ev.kind == Kind::kUp) {
+      q.dragged = 0;
+      q.button_down = false;
+    }
+  }
+  SetWindowPos(dragged, 0, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
 // Escape ends help mode.
 bool TakeHelpKey(ThreadQueue& q, const InputEvent& ev) {
   Guard lock(Lock());
@@ -120,6 +148,15 @@ bool TakeHelpKey(ThreadQueue& q, const InputEvent& ev) {
 }  // namespace
 
 namespace gui_internal {
+
+void BeginCaptionDrag(HWND hwnd, POINT screen) {
+  Guard lock(Lock());
+  Window* w = FindLocked(hwnd);
+  if (w == nullptr || !w->queue->button_down) return;
+  const RECT r = WindowRectScreenLocked(*w);
+  w->queue->dragged = hwnd;
+  w->queue->drag_grab = POINT{screen.x - r.left, screen.y - r.top};
+}
 
 void EnterHelpMode(HWND hwnd) {
   Guard lock(Lock());
@@ -239,7 +276,7 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
     case Kind::kDown:
     case Kind::kMove:
     case Kind::kUp: {
-      if (TakeHelpInput(q, ev)) return false;
+      if (TakeHelpInput(q, ev) || TakeCaptionDrag(q, ev)) return false;
       if (HandleScrollBarInput(ev, 0)) return false;
       HWND target = 0;
       HWND activate = 0;

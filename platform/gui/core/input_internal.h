@@ -28,5 +28,8 @@ void ActivateNextAfter(HWND gone);
 // sends WM_HELP to the window tapped; a tap elsewhere or Escape only ends
 // the mode. The tap itself goes no further.
 void EnterHelpMode(HWND hwnd);
+// A press on a desktop caption moves its window with the pointer until the
+// press ends.
+void BeginCaptionDrag(HWND hwnd, POINT screen);
 
 }  // namespace gui_internal
