@@ -54,20 +54,6 @@ INT_PTR RecordingProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-DialogItemTemplate Item(const char16_t* cls, const char16_t* text, int id, DWORD style, short x, short y, short cx,
-                        short cy) {
-  DialogItemTemplate item;
-  item.class_name = cls;
-  item.text = text;
-  item.id = id;
-  item.style = style | WS_VISIBLE;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
-
 // A small options dialog in the desktop dialog font.
 DialogTemplate OptionsDialog(DWORD style = DS_MODALFRAME | DS_CENTER, DWORD ex_style = WS_EX_CONTEXTHELP) {
   DialogTemplate t;
@@ -79,12 +65,12 @@ DialogTemplate OptionsDialog(DWORD style = DS_MODALFRAME | DS_CENTER, DWORD ex_s
   t.font_face = u"MS Sans Serif";
   t.font_points = 8;
   t.items = {
-      Item(WC_STATIC, u"Title", 1001, SS_LEFT, 36, 7, 148, 8),
-      Item(WC_BUTTON, u"Synchronize a&ll journal entries", 1002, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 7, 62,
-           109, 10),
-      Item(WC_COMBOBOX, u"", 1004, CBS_DROPDOWNLIST | WS_TABSTOP | WS_DISABLED, 101, 75, 51, 30),
-      Item(WC_BUTTON, u"&Ok", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 32, 100, 50, 14),
-      Item(WC_BUTTON, u"&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 92, 100, 50, 14),
+      {WC_STATIC, u"Title", 1001, SS_LEFT | WS_VISIBLE, 0, 36, 7, 148, 8},
+      {WC_BUTTON, u"Synchronize a&ll journal entries", 1002, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 0,
+       7, 62, 109, 10},
+      {WC_COMBOBOX, u"", 1004, CBS_DROPDOWNLIST | WS_TABSTOP | WS_DISABLED | WS_VISIBLE, 0, 101, 75, 51, 30},
+      {WC_BUTTON, u"&Ok", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 32, 100, 50, 14},
+      {WC_BUTTON, u"&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 92, 100, 50, 14},
   };
   return t;
 }
@@ -108,12 +94,11 @@ POINT HelpButtonOf(HWND hwnd) {
 POINT CloseButtonOf(HWND hwnd) {
   const RECT r = ScreenRectOf(hwnd);
   const int frame = GetSystemMetrics(SM_CXDLGFRAME);
-  return POINT{r.right - frame - 2 - GetSystemMetrics(SM_CXSIZE) / 2, r.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2};
+  return POINT{r.right - frame - 2 - GetSystemMetrics(SM_CXSIZE) / 2,
+               r.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2};
 }
 
-LRESULT HitTest(HWND hwnd, POINT screen) {
-  return SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-}
+LRESULT HitTest(HWND hwnd, POINT screen) { return SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)); }
 
 // ---- the screen --------------------------------------------------------------------------
 
@@ -225,9 +210,9 @@ TEST_F(DesktopTest, DialogUnitsTurnIntoPixelsOfTheDialogFont) {
     RECT pixels;  // in the dialog's client area
   };
   const Case cases[] = {
-      {1001, {54, 11, 276, 24}},     // 36,7 148x8
-      {1002, {11, 101, 174, 117}},   // 7,62 109x10
-      {IDOK, {48, 163, 123, 185}},   // 32,100 50x14
+      {1001, {54, 11, 276, 24}},    // 36,7 148x8
+      {1002, {11, 101, 174, 117}},  // 7,62 109x10
+      {IDOK, {48, 163, 123, 185}},  // 32,100 50x14
       // A drop-down list is as tall as its field; the template's height is
       // its list's.
       {1004, {152, 122, 228, 142}},  // 101,75 51x30
@@ -459,9 +444,12 @@ TEST_F(DesktopBoxTest, ABoxReturnsTheButtonPressed) {
       }
       std::sort(found.begin(), found.end());
       for (const auto& f : found) order.push_back(f.second);
-      if (c.tap > 0) driver().TapControl(GetDlgItem(b, c.tap));
-      else if (c.tap == -2) driver().Tap(CloseButtonOf(b));
-      else driver().PressKey(c.tap == 0 ? VK_RETURN : VK_ESCAPE);
+      if (c.tap > 0)
+        driver().TapControl(GetDlgItem(b, c.tap));
+      else if (c.tap == -2)
+        driver().Tap(CloseButtonOf(b));
+      else
+        driver().PressKey(c.tap == 0 ? VK_RETURN : VK_ESCAPE);
     });
     EXPECT_EQ(MessageBoxW(owner, u"Apply the changed settings now?", u"Journal Synchronization", c.flags), c.expected)
         << "flags " << c.flags;
@@ -469,7 +457,8 @@ TEST_F(DesktopBoxTest, ABoxReturnsTheButtonPressed) {
     // Centred over the owner, in a frame with a caption.
     EXPECT_NEAR(CentreOf(box).x, 400, 1);
     EXPECT_NEAR(CentreOf(box).y, 280, 1);
-    EXPECT_EQ(client.bottom, box.bottom - box.top - 2 * GetSystemMetrics(SM_CYDLGFRAME) - GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_EQ(client.bottom,
+              box.bottom - box.top - 2 * GetSystemMetrics(SM_CYDLGFRAME) - GetSystemMetrics(SM_CYCAPTION));
     // The buttons: one size, one row, centred in the box.
     ASSERT_FALSE(rects.empty());
     for (const RECT& r : rects) {

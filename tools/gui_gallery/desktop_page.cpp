@@ -39,20 +39,6 @@ struct Page {
 };
 Page g_page;
 
-DialogItemTemplate Item(const char16_t* cls, const char16_t* text, int id, DWORD style, short x, short y, short cx,
-                        short cy) {
-  DialogItemTemplate item;
-  item.class_name = cls;
-  item.text = text;
-  item.id = id;
-  item.style = style | WS_VISIBLE;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
-
 // 233 x 190 dialog units in the dialog font.
 const DialogTemplate& OptionsTemplate() {
   static const DialogTemplate t = [] {
@@ -65,26 +51,27 @@ const DialogTemplate& OptionsTemplate() {
     d.font_face = u"MS Sans Serif";
     d.font_points = 8;
     d.items = {
-        Item(WC_STATIC, u"Journal synchronization", kTitle, SS_LEFT, 7, 7, 180, 8),
-        Item(WC_STATIC, u"Choose which journal entries are copied between this computer and the handheld.", -1,
-             SS_LEFT, 7, 19, 219, 18),
-        Item(WC_STATIC, u"", -1, SS_ETCHEDHORZ, 7, 40, 219, 1),
-        Item(WC_BUTTON, u"Synchronize a&ll journal entries", kAll, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 7, 46,
-             150, 10),
-        Item(WC_BUTTON, u"Synchronize o&nly the last", kLast, BS_AUTORADIOBUTTON, 7, 60, 93, 10),
-        Item(WC_COMBOBOX, u"", kPeriod, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 101, 59, 51, 80),
-        Item(WC_STATIC, u"of journal entries.", -1, SS_LEFT, 156, 60, 70, 8),
-        Item(WC_BUTTON, u"Sync&hronize only journal entries in these categories:", kCategories,
-             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 7, 74, 210, 10),
-        Item(WC_LISTBOX, u"", kCategoryList, LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 20, 86, 200,
-             50),
-        Item(WC_BUTTON, u"Ask before &replacing changed entries", kAskFirst, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 140,
-             180, 10),
-        Item(WC_STATIC, u"Press ? in the title bar, then a control, for help on it.", kHelpLine, SS_LEFT, 7, 154,
-             219, 8),
-        Item(WC_BUTTON, u"&OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 32, 168, 50, 14),
-        Item(WC_BUTTON, u"&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 92, 168, 50, 14),
-        Item(WC_BUTTON, u"&Apply", kApply, BS_PUSHBUTTON | WS_TABSTOP, 152, 168, 50, 14),
+        {WC_STATIC, u"Journal synchronization", kTitle, SS_LEFT | WS_VISIBLE, 0, 7, 7, 180, 8},
+        {WC_STATIC, u"Choose which journal entries are copied between this computer and the handheld.", -1,
+         SS_LEFT | WS_VISIBLE, 0, 7, 19, 219, 18},
+        {WC_STATIC, u"", -1, SS_ETCHEDHORZ | WS_VISIBLE, 0, 7, 40, 219, 1},
+        {WC_BUTTON, u"Synchronize a&ll journal entries", kAll, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE,
+         0, 7, 46, 150, 10},
+        {WC_BUTTON, u"Synchronize o&nly the last", kLast, BS_AUTORADIOBUTTON | WS_VISIBLE, 0, 7, 60, 93, 10},
+        {WC_COMBOBOX, u"", kPeriod, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 0, 101, 59, 51,
+         80},
+        {WC_STATIC, u"of journal entries.", -1, SS_LEFT | WS_VISIBLE, 0, 156, 60, 70, 8},
+        {WC_BUTTON, u"Sync&hronize only journal entries in these categories:", kCategories,
+         BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 0, 7, 74, 210, 10},
+        {WC_LISTBOX, u"", kCategoryList, LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0,
+         20, 86, 200, 50},
+        {WC_BUTTON, u"Ask before &replacing changed entries", kAskFirst, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 0,
+         7, 140, 180, 10},
+        {WC_STATIC, u"Press ? in the title bar, then a control, for help on it.", kHelpLine, SS_LEFT | WS_VISIBLE, 0, 7,
+         154, 219, 8},
+        {WC_BUTTON, u"&OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 32, 168, 50, 14},
+        {WC_BUTTON, u"&Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 92, 168, 50, 14},
+        {WC_BUTTON, u"&Apply", kApply, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 152, 168, 50, 14},
     };
     return d;
   }();
@@ -93,16 +80,26 @@ const DialogTemplate& OptionsTemplate() {
 
 const char16_t* HelpFor(int id) {
   switch (id) {
-    case kAll: return u"every journal entry is synchronized.";
-    case kLast: return u"only entries of the chosen period.";
-    case kPeriod: return u"how far back entries are synchronized.";
-    case kCategories: return u"only entries in the checked categories.";
-    case kCategoryList: return u"the categories in use.";
-    case kAskFirst: return u"asks before an entry is replaced.";
-    case IDOK: return u"saves the settings and closes.";
-    case IDCANCEL: return u"closes without saving.";
-    case kApply: return u"saves the settings.";
-    default: return u"no help for this part.";
+    case kAll:
+      return u"every journal entry is synchronized.";
+    case kLast:
+      return u"only entries of the chosen period.";
+    case kPeriod:
+      return u"how far back entries are synchronized.";
+    case kCategories:
+      return u"only entries in the checked categories.";
+    case kCategoryList:
+      return u"the categories in use.";
+    case kAskFirst:
+      return u"asks before an entry is replaced.";
+    case IDOK:
+      return u"saves the settings and closes.";
+    case IDCANCEL:
+      return u"closes without saving.";
+    case kApply:
+      return u"saves the settings.";
+    default:
+      return u"no help for this part.";
   }
 }
 
@@ -130,8 +127,11 @@ void Init(HWND dlg) {
 // What the page shows for a screenshot once the dialog is up.
 void AfterShow(HWND dlg) {
   switch (g_page.show) {
-    case DesktopShow::kDialog: break;
-    case DesktopShow::kMessageBox: PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(kApply, BN_CLICKED), 0); break;
+    case DesktopShow::kDialog:
+      break;
+    case DesktopShow::kMessageBox:
+      PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(kApply, BN_CLICKED), 0);
+      break;
     case DesktopShow::kHelp: {
       // "?" sits left of the close button at the caption's right end.
       RECT r;
@@ -207,8 +207,8 @@ bool StartDesktopPage(HINSTANCE instance, DesktopShow show) {
   g_page.instance = instance;
   g_page.show = show;
   g_page.dirty = show == DesktopShow::kMessageBox;
-  g_page.bold = CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
-                            u"MS Sans Serif");
+  g_page.bold =
+      CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"MS Sans Serif");
   WNDCLASSW wc;
   wc.lpszClassName = u"GalleryDesktopOwner";
   wc.lpfnWndProc = OwnerProc;

@@ -35,8 +35,8 @@ void PollFds(int timeout_ms, const std::vector<int>& fds) {
 
 std::shared_ptr<gfx::Surface> ScreenSurface() {
   static auto* surface = new std::shared_ptr<gfx::Surface>();
-  static std::mutex m;
-  std::lock_guard lock(m);
+  static auto* m = new std::mutex();
+  std::lock_guard lock(*m);
   // The screen can still change until the first window; the buffer follows.
   const SIZE size = ScreenSize();
   if (!*surface || (*surface)->Width() != size.cx || (*surface)->Height() != size.cy) {
