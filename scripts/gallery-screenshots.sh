@@ -16,7 +16,8 @@ take() {
   root=$(mktemp -d)
   trap 'rm -rf "$root"' RETURN
   local page
-  for page in controls lists dropdown menu submenu menubar newmenu hold dialog messagebox sip note fields; do
+  for page in controls lists dropdown menu submenu menubar newmenu hold dialog messagebox sip note fields \
+              desktop desktopbox desktophelp; do
     "$bin/gui-gallery" --headless --device-root "$root" --page "$page" --screenshot "$out/gallery-$page.png"
   done
   "$bin/gui-lists-gallery" --headless --device-root "$root" --screenshot "$out/lists-gallery.png"

@@ -9,7 +9,9 @@
 //               [--exit-after-screenshot] [--scale N] [--device-root DIR]
 //
 // Pages: controls (default), lists, dropdown, menu, submenu, menubar,
-// newmenu, hold, dialog, messagebox, sip, note, fields.
+// newmenu, hold, dialog, messagebox, sip, note, fields; and on the desktop
+// screen: desktop (an options dialog in dialog units), desktopbox (with a
+// message box over it), desktophelp (after the "?" and a tap on a control).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "platform/gui/shell/shell.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/core/window.h"
+#include "tools/gui_gallery/desktop_page.h"
 #include "tools/gui_gallery/field_page.h"
 #include "tools/gui_gallery/gallery_resources.h"
 #include "tools/gui_gallery/note_page.h"
@@ -43,7 +46,8 @@ constexpr UINT kShowPage = WM_APP + 1;
 constexpr int kTimerId = 119;
 
 enum class Page {
-  kControls, kLists, kDropDown, kMenu, kSubMenu, kMenuBar, kNewMenu, kHold, kDialog, kMessageBox, kSip, kNote, kFields
+  kControls, kLists, kDropDown, kMenu, kSubMenu, kMenuBar, kNewMenu, kHold, kDialog, kMessageBox, kSip, kNote, kFields,
+  kDesktop, kDesktopBox, kDesktopHelp
 };
 
 struct Gallery {
@@ -267,6 +271,9 @@ void StartPage(Page page) {
     case Page::kLists:
     case Page::kNote:
     case Page::kFields: ShowPage(page); break;
+    case Page::kDesktop:
+    case Page::kDesktopBox:
+    case Page::kDesktopHelp: break;  // opened by main() on the desktop screen
     case Page::kDropDown:
       ShowPage(Page::kLists);
       SendMessageW(g.droplist, CB_SHOWDROPDOWN, TRUE, 0);
@@ -434,7 +441,8 @@ bool PageByName(const std::string& name, Page* out) {
       {"controls", Page::kControls}, {"lists", Page::kLists},       {"dropdown", Page::kDropDown},
       {"menu", Page::kMenu},         {"submenu", Page::kSubMenu},   {"menubar", Page::kMenuBar},
       {"newmenu", Page::kNewMenu},   {"hold", Page::kHold},         {"dialog", Page::kDialog},
-      {"messagebox", Page::kMessageBox}, {"sip", Page::kSip}, {"note", Page::kNote}, {"fields", Page::kFields}};
+      {"messagebox", Page::kMessageBox}, {"sip", Page::kSip}, {"note", Page::kNote}, {"fields", Page::kFields},
+      {"desktop", Page::kDesktop}, {"desktopbox", Page::kDesktopBox}, {"desktophelp", Page::kDesktopHelp}};
   for (const auto& [n, p] : pages) {
     if (name == n) {
       *out = p;
@@ -448,8 +456,10 @@ void Usage() {
   std::printf(
       "usage: gui-gallery [--page NAME] [--headless] [--screenshot FILE.png] [--exit-after-screenshot]\n"
       "                   [--scale N] [--device-root DIR]\n"
-      "  Shows the window system's pieces on the 240x320 handheld screen.\n"
-      "  pages: controls lists dropdown menu submenu menubar newmenu hold dialog messagebox sip note fields\n");
+      "  Shows the window system's pieces on the 240x320 handheld screen, and on the 800x600\n"
+      "  desktop screen for the desktop pages.\n"
+      "  pages: controls lists dropdown menu submenu menubar newmenu hold dialog messagebox sip note fields\n"
+      "         desktop desktopbox desktophelp\n");
 }
 
 }  // namespace
@@ -474,8 +484,22 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  const bool desktop = page == Page::kDesktop || page == Page::kDesktopBox || page == Page::kDesktopHelp;
+  // The screen is chosen before the display opens and the first window.
+  if (desktop) gui::UseScreen(gui::ScreenKind::kDesktop);
   if (const int code = gui::StartProgramDisplay("gui-gallery", options); code != 0) return code;
   g.instance = GetModuleHandleW(nullptr);
+  if (desktop) {
+    gui::StartShell();
+    const DesktopShow show = page == Page::kDesktopBox    ? DesktopShow::kMessageBox
+                             : page == Page::kDesktopHelp ? DesktopShow::kHelp
+                                                          : DesktopShow::kDialog;
+    if (!StartDesktopPage(g.instance, show)) {
+      std::fprintf(stderr, "gui-gallery: cannot create the desktop window\n");
+      return 1;
+    }
+    return gui::RunMessageLoop(options);
+  }
   RegisterResources(g.instance);
   gui::StartShell();
   g.bold = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"Tahoma");

@@ -145,9 +145,11 @@ void Drop(HWND hwnd, ComboState& s) {
   const int wanted = std::max(1, count) * item_height + 2;
   int height = std::min(std::max(item_height + 2, s.drop_height), wanted);
   int top = field.bottom;
-  const int screen_bottom = gui::kScreenHeight;
+  const int screen_bottom = gui::ScreenSize().cy;
+  // The handheld's navigation bar stays clear.
+  const int screen_top = gui::IsDesktopScreen() ? 0 : gui::kNavBarHeight;
   if (top + height > screen_bottom) {
-    if (field.top - height >= gui::kNavBarHeight) {
+    if (field.top - height >= screen_top) {
       top = field.top - height;
     } else {
       height = std::max(item_height + 2, screen_bottom - top);

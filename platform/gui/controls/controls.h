@@ -71,6 +71,7 @@ inline constexpr DWORD SS_GRAYRECT = 0x0005;
 inline constexpr DWORD SS_WHITERECT = 0x0006;
 inline constexpr DWORD SS_BLACKFRAME = 0x0007;
 inline constexpr DWORD SS_LEFTNOWORDWRAP = 0x000C;
+inline constexpr DWORD SS_ETCHEDHORZ = 0x0010;  // a separator line
 inline constexpr DWORD SS_BITMAP = 0x000E;
 inline constexpr DWORD SS_TYPEMASK = 0x001F;
 inline constexpr DWORD SS_NOPREFIX = 0x0080;

@@ -350,8 +350,9 @@ void OpenCalendar(HWND hwnd, PickerState& s) {
   const int width = need.right + 2;
   const int height = need.bottom + 2;
   int top = field.bottom;
-  if (top + height > gui::kScreenHeight && field.top - height >= 0) top = field.top - height;
-  const int left = std::clamp(static_cast<int>(field.left), 0, std::max(0, gui::kScreenWidth - width));
+  const SIZE screen = gui::ScreenSize();
+  if (top + height > screen.cy && field.top - height >= 0) top = field.top - height;
+  const int left = std::clamp(static_cast<int>(field.left), 0, std::max(0, static_cast<int>(screen.cx) - width));
   SetWindowPos(s.calendar, HWND_TOP, left, top, width, height, SWP_NOACTIVATE);
   s.dropped = true;
   NMHDR hdr;

@@ -32,6 +32,13 @@ void Paint(HWND hwnd, StaticState& s) {
       FillRect(dc, &r, GetSysColorBrush(color));
       break;
     }
+    case SS_ETCHEDHORZ: {
+      // A groove along the top: a shadow line over a highlight line.
+      FillRect(dc, &r, background);
+      RECT line{r.left, r.top, r.right, r.top + 2};
+      DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+      break;
+    }
     case SS_BLACKFRAME:
       FillRect(dc, &r, background);
       FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));

@@ -3,6 +3,7 @@
 
 #include "platform/gui/core/bus_internal.h"
 #include "platform/gui/core/input.h"
+#include "platform/gui/core/input_internal.h"
 #include "platform/gui/core/messages.h"
 #include "platform/gui/core/invalidate.h"
 #include "platform/gui/core/scrollbar.h"
@@ -90,6 +91,33 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_VSCROLL:
     case WM_HSCROLL:
       return 0;
+    case WM_NCHITTEST: {
+      Guard lock(Lock());
+      Window* w = FindLocked(hwnd);
+      return w != nullptr ? HitTestLocked(*w, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}) : HTNOWHERE;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (wparam == HTHELP) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CONTEXTHELP, lparam);
+      if (wparam == HTCLOSE) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
+      if (wparam == HTCAPTION) BeginCaptionDrag(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_CLOSE) SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      if ((wparam & 0xFFF0) == SC_CONTEXTHELP) EnterHelpMode(hwnd);
+      return 0;
+    case WM_HELP: {
+      // Help a window does not give itself is asked of its parent, or of
+      // the owner of a top-level window; only within this process, as
+      // lParam points into its memory.
+      HWND next = 0;
+      {
+        Guard lock(Lock());
+        Window* w = FindLocked(hwnd);
+        if (w != nullptr) next = (w->style & WS_CHILD) != 0 ? w->parent : w->owner;
+        if (FindLocked(next) == nullptr) next = 0;
+      }
+      return next != 0 ? SendMessageW(next, WM_HELP, wparam, lparam) : 0;
+    }
     default:
       return 0;
   }

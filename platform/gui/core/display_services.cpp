@@ -44,10 +44,14 @@ bool GetFrameInfo(HWND hwnd, FrameInfo* out) {
   Guard lock(Lock());
   Window* w = FindLocked(hwnd);
   if (w == nullptr) return false;
-  out->border = BorderWidthLocked(*w);
+  out->insets = FrameInsetsLocked(*w);
+  out->desktop_frame = out->insets.left > 1;
+  out->border = out->desktop_frame ? 0 : out->insets.left;
   out->style = w->style;
   out->ex_style = w->ex_style;
   out->size = SIZE{w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  out->caption = CaptionLayoutFor(w->style, w->ex_style, out->size);
+  out->active = w->queue != nullptr && w->queue->active == hwnd;
   return true;
 }
 

@@ -26,9 +26,43 @@ struct PaintRequest {
 // window) and the part of it that can be seen. false for a dead window.
 [[nodiscard]] bool GetDrawingArea(HWND hwnd, bool frame, POINT* origin, RECT* visible);
 
-// What the frame of a window looks like: its border width, styles and size.
+// What a window's frame takes from each side of it, in pixels.
+struct FrameInsets {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// A desktop window's caption bar and its buttons, in window coordinates;
+// empty rectangles where the window has none.
+struct CaptionLayout {
+  RECT bar{};
+  RECT close_button{};
+  RECT help_button{};
+};
+
+// The desktop frame's measures (the handheld draws no caption: its title
+// shows in the navigation bar).
+inline constexpr int kDesktopFrameWidth = 3;
+inline constexpr int kDesktopCaptionHeight = 18;
+inline constexpr int kCaptionButtonWidth = 16;
+inline constexpr int kCaptionButtonHeight = 14;
+
+// The frame a window of these styles gets on the screen in use.
+FrameInsets FrameInsetsFor(DWORD style, DWORD ex_style);
+// The caption of a window of these styles and this size (window
+// coordinates).
+CaptionLayout CaptionLayoutFor(DWORD style, DWORD ex_style, SIZE window_size);
+
+// What the frame of a window looks like: its border width (a plain
+// border's), the desktop frame with its caption, styles and size.
 struct FrameInfo {
   int border = 0;
+  FrameInsets insets;
+  bool desktop_frame = false;  // a raised desktop frame (dialogs, main windows)
+  CaptionLayout caption;
+  bool active = false;         // the caption shows as the active window's
   DWORD style = 0;
   DWORD ex_style = 0;
   SIZE size;

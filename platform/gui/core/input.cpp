@@ -2,12 +2,15 @@
 // into messages.
 #include "platform/gui/core/input.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
 #include "platform/gui/core/bus_internal.h"
 #include "platform/gui/core/invalidate.h"
+#include "platform/gui/core/screen_input.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/core/window_record.h"
 #include "platform/gui/core/thread_queue.h"
@@ -26,19 +29,22 @@ constexpr int kDoubleTapDistance = 4;
 
 bool IsToolWindowLocked(const Window& w) { return (w.ex_style & WS_EX_TOOLWINDOW) != 0; }
 
+// The topmost window drawn at a screen point, enabled or not, among those
+// that take taps (or all); nullptr when none.
+Window* WindowAtLocked(POINT p, bool with_pass_through = false) {
+  auto order = PaintOrderLocked();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if ((*it)->passes_taps && !with_pass_through) continue;
+    RECT v = VisibleWindowRectLocked(**it);
+    if (PtInRect(&v, p)) return *it;
+  }
+  return nullptr;
+}
+
 // The window that takes a pointer event at a screen point, or 0 when the
 // event is to be dropped (a disabled top-level window).
 HWND PointerTargetLocked(POINT p) {
-  auto order = PaintOrderLocked();
-  Window* hit = nullptr;
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if ((*it)->passes_taps) continue;
-    RECT v = VisibleWindowRectLocked(**it);
-    if (PtInRect(&v, p)) {
-      hit = *it;
-      break;
-    }
-  }
+  Window* hit = WindowAtLocked(p);
   // A disabled child passes the tap to its nearest enabled ancestor.
   while (hit != nullptr && !IsEnabledLocked(*hit) && (hit->style & WS_CHILD) != 0) hit = FindLocked(hit->parent);
   if (hit == nullptr || !IsEnabledLocked(*hit)) return 0;
@@ -52,6 +58,17 @@ HWND PointerTargetLocked(POINT p) {
   return hit->hwnd;
 }
 
+// Whether the screen point lies on the caption or frame of a top-level
+// desktop window; *hit is then where (HTCAPTION, HTHELP, ...).
+bool IsNonClientPointLocked(HWND hwnd, POINT screen, WPARAM* hit) {
+  Window* w = FindLocked(hwnd);
+  if (w == nullptr || !gui::IsDesktopScreen() || (w->style & WS_CHILD) != 0) return false;
+  const int where = HitTestLocked(*w, screen);
+  if (where == HTCLIENT || where == HTNOWHERE) return false;
+  *hit = static_cast<WPARAM>(where);
+  return true;
+}
+
 LPARAM ClientPointLocked(HWND hwnd, POINT screen) {
   Window* w = FindLocked(hwnd);
   if (w == nullptr) return 0;
@@ -59,11 +76,97 @@ LPARAM ClientPointLocked(HWND hwnd, POINT screen) {
   return MAKELPARAM(screen.x - o.x, screen.y - o.y);
 }
 
+// In help mode a press asks for help on the window under it (disabled
+// controls included) when that lies inside the window in help mode, and
+// goes no further either way. True when the event was taken.
+bool TakeHelpInput(ThreadQueue& q, const InputEvent& ev) {
+  using Kind = InputEvent::Kind;
+  HWND asked = 0;
+  {
+    Guard lock(Lock());
+    if (q.help_press) {
+      if (ev.kind != Kind::kDown) {
+        if (ev.kind == Kind::kUp) q.help_press = false;
+        return true;
+      }
+      q.help_press = false;  // a new press: the lift of the last one was lost
+    }
+    if (q.help_window == 0 || ev.kind != Kind::kDown) return false;
+    const HWND help_window = std::exchange(q.help_window, 0);
+    q.help_press = true;
+    // Help is for what is drawn there: plain texts too.
+    Window* hit = WindowAtLocked(ev.pt, true);
+    if (hit != nullptr && (hit->hwnd == help_window || IsDescendantLocked(help_window, hit->hwnd))) {
+      asked = hit->hwnd;
+    }
+  }
+  if (asked != 0) {
+    HELPINFO info;
+    info.iCtrlId = GetDlgCtrlID(asked);
+    info.hItemHandle = static_cast<HANDLE>(asked);
+    info.MousePos = ev.pt;
+    SendMessageW(asked, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  return true;
+}
+
+// While a caption is held, the pointer moves its window (its corner keeps
+// its distance from the pointer, which is kept on the screen) until the
+// press ends. True when the event was taken.
+bool TakeCaptionDrag(ThreadQueue& q, const InputEvent& ev) {
+  using Kind = InputEvent::Kind;
+  HWND dragged = 0;
+  POINT corner{};
+  {
+    Guard lock(Lock());
+    if (q.dragged == 0) return false;
+    if (ev.kind == Kind::kDown || FindLocked(q.dragged) == nullptr) {
+      q.dragged = 0;  // the lift of the last press was lost, or the window went
+      return false;
+    }
+    dragged = q.dragged;
+    const SIZE screen = gui::ScreenSize();
+    const POINT p{std::clamp<LONG>(ev.pt.x, 0, screen.cx - 1), std::clamp<LONG>(ev.pt.y, 0, screen.cy - 1)};
+    corner = POINT{p.x - q.drag_grab.x, p.y - q.drag_grab.y};
+    if (ev.kind == Kind::kUp) {
+      q.dragged = 0;
+      q.button_down = false;
+    }
+  }
+  SetWindowPos(dragged, 0, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+// Escape ends help mode.
+bool TakeHelpKey(ThreadQueue& q, const InputEvent& ev) {
+  Guard lock(Lock());
+  if (q.help_window == 0 || ev.kind != InputEvent::Kind::kKeyDown || ev.code != VK_ESCAPE) return false;
+  q.help_window = 0;
+  return true;
+}
+
 }  // namespace
 
 UINT GetDoubleClickTime() { return static_cast<UINT>(kDoubleTapMs); }
 
 namespace gui_internal {
+
+void BeginCaptionDrag(HWND hwnd, POINT screen) {
+  Guard lock(Lock());
+  Window* w = FindLocked(hwnd);
+  if (w == nullptr || !w->queue->button_down) return;
+  const RECT r = WindowRectScreenLocked(*w);
+  w->queue->dragged = hwnd;
+  w->queue->drag_grab = POINT{screen.x - r.left, screen.y - r.top};
+}
+
+void EnterHelpMode(HWND hwnd) {
+  Guard lock(Lock());
+  Window* w = FindLocked(hwnd);
+  if (w == nullptr) return;
+  w->queue->help_window = hwnd;
+  w->queue->help_press = false;
+}
 
 std::shared_ptr<ThreadQueue> InputQueue() {
   {
@@ -121,6 +224,12 @@ void Activate(HWND hwnd, WORD how) {
       Window* o = FindLocked(h);
       if (o != nullptr && o->owner == hwnd) InvalidateScreenLocked(VisibleWindowRectLocked(*o), 0);
     }
+    // A desktop caption shows whether its window is the active one.
+    Window* was = old != hwnd ? FindLocked(old) : nullptr;
+    if (was != nullptr && gui::IsDesktopScreen()) {
+      was->nc_dirty = true;
+      was->queue->Wake();
+    }
   }
   if (old != hwnd) {
     if (old != 0 && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), static_cast<LPARAM>(hwnd));
@@ -169,6 +278,7 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
     case Kind::kDown:
     case Kind::kMove:
     case Kind::kUp: {
+      if (TakeHelpInput(q, ev) || TakeCaptionDrag(q, ev)) return false;
       if (HandleScrollBarInput(ev, 0)) return false;
       HWND target = 0;
       HWND activate = 0;
@@ -206,6 +316,13 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
       if (FindLocked(target) == nullptr) return false;
       out->hwnd = target;
       out->lParam = ClientPointLocked(target, ev.pt);
+      // A desktop window's caption and frame take their own messages.
+      if (q.capture != target && IsNonClientPointLocked(target, ev.pt, &out->wParam)) {
+        out->lParam = MAKELPARAM(ev.pt.x, ev.pt.y);
+        out->message = ev.kind == Kind::kDown ? WM_NCLBUTTONDOWN : ev.kind == Kind::kUp ? WM_NCLBUTTONUP : WM_NCMOUSEMOVE;
+        if (ev.kind != Kind::kMove) q.button_down = ev.kind == Kind::kDown;
+        return true;
+      }
       if (ev.kind == Kind::kDown) {
         Window* w = FindLocked(target);
         const bool dbl = (w->cls->style & CS_DBLCLKS) != 0 && q.last_down_window == target &&
@@ -242,6 +359,7 @@ bool TranslateInput(ThreadQueue& q, const InputEvent& ev, MSG* out) {
     case Kind::kChar:
     case Kind::kKeyDown:
     case Kind::kKeyUp: {
+      if (TakeHelpKey(q, ev)) return false;
       Guard lock(Lock());
       if (ev.kind != Kind::kChar && ev.code == VK_SHIFT) q.shift_down = ev.kind == Kind::kKeyDown;
       if (ev.kind != Kind::kChar && ev.code == VK_CONTROL) q.control_down = ev.kind == Kind::kKeyDown;

@@ -24,5 +24,12 @@ void ForgetWindowInput(HWND hwnd);
 void Activate(HWND hwnd, WORD how);
 // Picks another window to activate when the active one goes away.
 void ActivateNextAfter(HWND gone);
+// Help mode (SC_CONTEXTHELP): the next tap on `hwnd` or a window inside it
+// sends WM_HELP to the window tapped; a tap elsewhere or Escape only ends
+// the mode. The tap itself goes no further.
+void EnterHelpMode(HWND hwnd);
+// A press on a desktop caption moves its window with the pointer until the
+// press ends.
+void BeginCaptionDrag(HWND hwnd, POINT screen);
 
 }  // namespace gui_internal

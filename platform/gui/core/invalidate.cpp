@@ -14,7 +14,7 @@ using namespace gui_internal;
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   Guard lock(Lock());
   if (hwnd == 0) {
-    InvalidateScreenLocked(RECT{0, 0, gui::kScreenWidth, gui::kScreenHeight});
+    InvalidateScreenLocked(RECT{0, 0, gui::ScreenSize().cx, gui::ScreenSize().cy});
     return TRUE;
   }
   Window* w = FindLocked(hwnd);

@@ -39,16 +39,22 @@ inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_STYLECHANGED = 0x007D;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_NCPAINT = 0x0085;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
+inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;
@@ -84,6 +90,35 @@ inline constexpr WPARAM SIZE_RESTORED = 0;
 
 // Mouse key state carried in wParam of the button messages.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
+
+// Where a point lies on a window (WM_NCHITTEST's answer, wParam of the
+// WM_NC* mouse messages, which carry the screen point in lParam). Only
+// desktop windows have caption parts.
+inline constexpr LRESULT HTNOWHERE = 0;
+inline constexpr LRESULT HTCLIENT = 1;
+inline constexpr LRESULT HTCAPTION = 2;
+inline constexpr LRESULT HTBORDER = 18;
+inline constexpr LRESULT HTCLOSE = 20;
+inline constexpr LRESULT HTHELP = 21;
+
+// WM_SYSCOMMAND commands (wParam). SC_CONTEXTHELP enters help mode: the
+// next tap on the window sends WM_HELP to the window under it (Escape or a
+// tap elsewhere leaves help mode without one).
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_CONTEXTHELP = 0xF180;
+
+// What WM_HELP carries in lParam (valid for the duration of the send). A
+// control's default handling passes WM_HELP on to its parent, so a dialog
+// hears of help asked for any of its controls.
+inline constexpr int HELPINFO_WINDOW = 1;
+struct HELPINFO {
+  UINT cbSize = sizeof(HELPINFO);
+  int iContextType = HELPINFO_WINDOW;
+  int iCtrlId = 0;          // the control id of the window help is asked for
+  HANDLE hItemHandle = 0;   // that window
+  DWORD_PTR dwContextId = 0;
+  POINT MousePos{};         // screen point of the tap
+};
 
 // Notification header carried by WM_NOTIFY (lParam points at it; the
 // sender owns the memory for the duration of the send).

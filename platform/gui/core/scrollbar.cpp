@@ -44,18 +44,18 @@ struct BarLayout {
 
 BarLayout LayoutLocked(const Window& w, int which) {
   BarLayout l{};
-  const int b = BorderWidthLocked(w);
-  const int width = w.rect.right - w.rect.left;
-  const int height = w.rect.bottom - w.rect.top;
+  const FrameInsets f = FrameInsetsLocked(w);
+  const int right = w.rect.right - w.rect.left - f.right;
+  const int bottom = w.rect.bottom - w.rect.top - f.bottom;
   const bool both = (w.style & WS_VSCROLL) != 0 && (w.style & WS_HSCROLL) != 0;
   const ScrollBar& s = which == SB_VERT ? w.vscroll : w.hscroll;
   if (which == SB_VERT) {
-    l.bar = RECT{width - b - kBar, b, width - b, height - b - (both ? kBar : 0)};
+    l.bar = RECT{right - kBar, f.top, right, bottom - (both ? kBar : 0)};
     l.arrow1 = RECT{l.bar.left, l.bar.top, l.bar.right, l.bar.top + kBar};
     l.arrow2 = RECT{l.bar.left, l.bar.bottom - kBar, l.bar.right, l.bar.bottom};
     l.track = RECT{l.bar.left, l.arrow1.bottom, l.bar.right, l.arrow2.top};
   } else {
-    l.bar = RECT{b, height - b - kBar, width - b - (both ? kBar : 0), height - b};
+    l.bar = RECT{f.left, bottom - kBar, right - (both ? kBar : 0), bottom};
     l.arrow1 = RECT{l.bar.left, l.bar.top, l.bar.left + kBar, l.bar.bottom};
     l.arrow2 = RECT{l.bar.right - kBar, l.bar.top, l.bar.right, l.bar.bottom};
     l.track = RECT{l.arrow1.right, l.bar.top, l.arrow2.left, l.bar.bottom};

@@ -80,6 +80,10 @@ struct ThreadQueue {
   DWORD last_message_time = 0;
   HWND outside_tap_popup = 0;  // closes on a tap outside it and its owner
   HWND outside_tap_owner = 0;
+  HWND help_window = 0;        // in help mode: the window that asked for it
+  HWND dragged = 0;            // a window moved by its caption
+  POINT drag_grab{};           // where the caption was taken, from the window's corner
+  bool help_press = false;     // the rest of the help tap is dropped
 };
 // The calling thread's queue, created on first use.
 ThreadQueue& CurrentQueue();

@@ -39,6 +39,7 @@ inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;  // desktop: a "?" caption button
 inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 inline constexpr DWORD WS_EX_NOANIMATION = 0x04000000;
 inline constexpr DWORD WS_EX_NODRAG = 0x40000000;
@@ -259,11 +260,15 @@ inline constexpr int SM_CYHSCROLL = 3;
 inline constexpr int SM_CYCAPTION = 4;
 inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CXDLGFRAME = 7;  // the desktop dialog frame (0 on the handheld)
+inline constexpr int SM_CYDLGFRAME = 8;
 inline constexpr int SM_CYVTHUMB = 9;
 inline constexpr int SM_CXHTHUMB = 10;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 inline constexpr int SM_CYMENU = 15;
+inline constexpr int SM_CXSIZE = 30;  // a caption button
+inline constexpr int SM_CYSIZE = 31;
 inline constexpr int SM_CXDOUBLECLK = 36;
 inline constexpr int SM_CYDOUBLECLK = 37;
 inline constexpr int SM_CXEDGE = 45;
@@ -271,3 +276,8 @@ inline constexpr int SM_CYEDGE = 46;
 inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
 int GetSystemMetrics(int index);
+// Grows a client rectangle to the window rectangle that holds it: the
+// frame (border, and on the desktop screen the dialog frame and caption)
+// that windows of these styles get. `menu` must be FALSE: windows have no
+// menu row here.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style);

@@ -119,8 +119,16 @@ std::vector<HWND>& ZOrderLocked();
 // band (topmost windows stay above the others). REQUIRES: Lock() held.
 void RaiseLocked(HWND hwnd);
 
+// Whether this process has created a window yet.
+bool AnyWindowCreated();
+
 // Geometry helpers (REQUIRES: Lock() held).
-int BorderWidthLocked(const Window& w);
+// What the window's frame (border, caption, see window_frame.cpp) takes
+// from each side.
+FrameInsets FrameInsetsLocked(const Window& w);
+// Where the screen point lies on the window: HTCLIENT, a caption part,
+// HTBORDER, or HTNOWHERE outside it.
+int HitTestLocked(const Window& w, POINT screen);
 RECT ClientRectLocked(const Window& w);         // (0,0,w,h)
 POINT ClientOriginScreenLocked(const Window& w);  // screen position of client (0,0)
 RECT WindowRectScreenLocked(const Window& w);

@@ -14,6 +14,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/wide_text.h"
 #include "platform/gui/core/bus_internal.h"
+#include "platform/gui/core/screen_input.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/core/window_record.h"
 #include "platform/gui/core/thread_queue.h"
@@ -226,6 +227,11 @@ Result<std::shared_ptr<Window>> LookUpWindow(HWND hwnd) {
   return w;
 }
 
+bool AnyWindowCreated() {
+  Guard lock(Lock());
+  return T().next_unused > 1;
+}
+
 HWND AllocateHandle(std::shared_ptr<Window> window) {
   const std::uint32_t slot = bus::Slot();
   Guard lock(Lock());
@@ -319,18 +325,10 @@ void RaiseLocked(HWND hwnd) {
 
 // ---- geometry -------------------------------------------------------------------
 
-int BorderWidthLocked(const Window& w) {
-  if ((w.ex_style & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) != 0) return 1;
-  // A caption (border and dialog frame together) draws nothing here: the
-  // title shows in the navigation bar.
-  if ((w.style & WS_CAPTION) == WS_BORDER) return 1;
-  return 0;
-}
-
 RECT ClientRectLocked(const Window& w) {
-  const int b = BorderWidthLocked(w);
-  int width = w.rect.right - w.rect.left - 2 * b;
-  int height = w.rect.bottom - w.rect.top - 2 * b;
+  const FrameInsets f = FrameInsetsLocked(w);
+  int width = w.rect.right - w.rect.left - f.left - f.right;
+  int height = w.rect.bottom - w.rect.top - f.top - f.bottom;
   if ((w.style & WS_VSCROLL) != 0) width -= GetSystemMetrics(SM_CXVSCROLL);
   if ((w.style & WS_HSCROLL) != 0) height -= GetSystemMetrics(SM_CYHSCROLL);
   return RECT{0, 0, std::max(0, width), std::max(0, height)};
@@ -349,8 +347,8 @@ RECT WindowRectScreenLocked(const Window& w) {
 
 POINT ClientOriginScreenLocked(const Window& w) {
   RECT r = WindowRectScreenLocked(w);
-  const int b = BorderWidthLocked(w);
-  return POINT{r.left + b, r.top + b};
+  const FrameInsets f = FrameInsetsLocked(w);
+  return POINT{r.left + f.left, r.top + f.top};
 }
 
 RECT ClientRectScreenLocked(const Window& w) {
@@ -514,11 +512,16 @@ void ValidateAll(HWND hwnd) {
 // The screen's metrics, which the geometry of every window depends on.
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return 240;
-    case SM_CYSCREEN: return 320;
+    case SM_CXSCREEN: return gui::ScreenSize().cx;
+    case SM_CYSCREEN: return gui::ScreenSize().cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 13;
-    case SM_CYCAPTION: return 26;
+    // The handheld's caption is the navigation bar.
+    case SM_CYCAPTION: return gui::IsDesktopScreen() ? kDesktopCaptionHeight : 26;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return gui::IsDesktopScreen() ? kDesktopFrameWidth : 0;
+    case SM_CXSIZE: return kCaptionButtonWidth;
+    case SM_CYSIZE: return kCaptionButtonHeight;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CYVTHUMB:

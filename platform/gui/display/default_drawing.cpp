@@ -45,9 +45,81 @@ void DrawBar(HDC dc, const ScrollBarLayout& l, bool vertical) {
   }
 }
 
+// The caption's font: the dialog font's face, bold.
+HFONT CaptionFont() {
+  static const HFONT font =
+      CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"MS Sans Serif");
+  return font;
+}
+
+// A raised caption button with its glyph: a cross for close, "?" for help.
+void DrawCaptionButton(HDC dc, RECT r, bool help) {
+  DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  if (help) {
+    HGDIOBJ old_font = SelectObject(dc, CaptionFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, u"?", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old_font);
+    return;
+  }
+  const int cx = (r.left + r.right) / 2 - 1;
+  const int cy = (r.top + r.bottom) / 2 - 1;
+  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  for (int dx = 0; dx < 2; ++dx) {
+    MoveToEx(dc, cx - 3 + dx, cy - 3, nullptr);
+    LineTo(dc, cx + 4 + dx, cy + 4);
+    MoveToEx(dc, cx + 3 + dx, cy - 3, nullptr);
+    LineTo(dc, cx - 4 + dx, cy + 4);
+  }
+  SelectObject(dc, old_pen);
+}
+
+// A desktop window's frame: raised edges, the caption bar in the active or
+// inactive colours fading to the right, the title, the caption buttons.
+void DrawDesktopFrame(HWND hwnd, const FrameInfo& f) {
+  HDC dc = GetWindowDC(hwnd);
+  RECT r{0, 0, f.size.cx, f.size.cy};
+  DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+  FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  const RECT& bar = f.caption.bar;
+  if (!IsRectEmpty(&bar)) {
+    const COLORREF from = GetSysColor(f.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    const COLORREF to = GetSysColor(f.active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+    const int width = std::max(1, static_cast<int>(bar.right - bar.left));
+    const auto mix = [width](int a, int b, int x) { return static_cast<BYTE>(a + (b - a) * x / width); };
+    for (int x = 0; x < width; x += 2) {
+      HBRUSH band = CreateSolidBrush(RGB(mix(GetRValue(from), GetRValue(to), x), mix(GetGValue(from), GetGValue(to), x),
+                                         mix(GetBValue(from), GetBValue(to), x)));
+      RECT column{bar.left + x, bar.top, std::min<LONG>(bar.left + x + 2, bar.right), bar.bottom};
+      FillRect(dc, &column, band);
+      DeleteObject(band);
+    }
+    RECT title{bar.left + 3, bar.top, bar.right - 2, bar.bottom};
+    for (const RECT* button : {&f.caption.close_button, &f.caption.help_button}) {
+      if (!IsRectEmpty(button)) title.right = std::min(title.right, button->left - 2);
+    }
+    WCHAR text[256];
+    const int length = GetWindowTextW(hwnd, text, 256);
+    HGDIOBJ old_font = SelectObject(dc, CaptionFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(f.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawTextW(dc, text, length, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    SelectObject(dc, old_font);
+    if (!IsRectEmpty(&f.caption.close_button)) DrawCaptionButton(dc, f.caption.close_button, false);
+    if (!IsRectEmpty(&f.caption.help_button)) DrawCaptionButton(dc, f.caption.help_button, true);
+  }
+  ReleaseDC(hwnd, dc);
+}
+
 void DrawFrame(HWND hwnd) {
   FrameInfo f;
   if (!GetFrameInfo(hwnd, &f)) return;
+  if (f.desktop_frame) {
+    DrawDesktopFrame(hwnd, f);
+    gui::DrawScrollBars(hwnd);
+    return;
+  }
   if (f.border == 0 && (f.style & (WS_VSCROLL | WS_HSCROLL)) == 0) return;
   HDC dc = GetWindowDC(hwnd);
   RECT r{0, 0, f.size.cx, f.size.cy};

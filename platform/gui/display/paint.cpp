@@ -40,7 +40,7 @@ BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
 
 namespace {
 HDC MakeWindowDC(HWND hwnd, bool frame) {
-  RECT clip{0, 0, gui::kScreenWidth, gui::kScreenHeight};
+  RECT clip{0, 0, gui::ScreenSize().cx, gui::ScreenSize().cy};
   POINT origin{};
   if (hwnd != 0 && !GetDrawingArea(hwnd, frame, &origin, &clip)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

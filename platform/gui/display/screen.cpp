@@ -34,7 +34,14 @@ void PollFds(int timeout_ms, const std::vector<int>& fds) {
 }  // namespace
 
 std::shared_ptr<gfx::Surface> ScreenSurface() {
-  static auto* surface = new std::shared_ptr<gfx::Surface>(gfx::Surface::Create(kScreenWidth, kScreenHeight, RGB(255, 255, 255)));
+  static auto* surface = new std::shared_ptr<gfx::Surface>();
+  static auto* m = new std::mutex();
+  std::lock_guard lock(*m);
+  // The screen can still change until the first window; the buffer follows.
+  const SIZE size = ScreenSize();
+  if (!*surface || (*surface)->Width() != size.cx || (*surface)->Height() != size.cy) {
+    *surface = gfx::Surface::Create(size.cx, size.cy, RGB(255, 255, 255));
+  }
   return *surface;
 }
 
@@ -73,7 +80,7 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
     std::lock_guard lock(ds.m);
     if (ds.backend) ds.backend->Present(*ScreenSurface(), damage);
   };
-  InvalidateScreen(RECT{0, 0, kScreenWidth, kScreenHeight});
+  InvalidateScreen(RECT{0, 0, ScreenSize().cx, ScreenSize().cy});
 }
 
 bool HasDisplay() {

@@ -1,5 +1,6 @@
-// The handheld's screen: a 240x320 portrait back buffer that every window
-// draws into and the display back end that shows it. Its size and the
+// The screen's back buffer that every window draws into (the handheld's
+// 240x320 portrait screen, or the desktop's, core/screen_input.h) and the
+// display back end that shows it. Its size and the
 // input fed into it are the core's (core/screen_input.h, included here).
 #pragma once
 
@@ -14,7 +15,8 @@
 
 namespace gui {
 
-// The back buffer (created white on first use; lives for the process).
+// The back buffer of the screen in use (created white on first use; lives
+// for the process).
 std::shared_ptr<gfx::Surface> ScreenSurface();
 // Writes the back buffer as a PNG file; false when the file cannot be
 // written. Paint what is pending first with PaintPending().

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/gui/core/screen_input.h"
+
 #ifdef ORVAN_WITH_SDL
 #include "platform/gui/sdl/sdl_display.h"
 #endif
@@ -17,7 +19,8 @@ int StartProgramDisplay(const char* program, const ProgramOptions& options) {
   if (options.headless) return 0;
 #ifdef ORVAN_WITH_SDL
   std::string error;
-  if (sdl::StartDisplay(options.scale, &error)) return 0;
+  const int scale = options.scale > 0 ? options.scale : IsDesktopScreen() ? 1 : 2;
+  if (sdl::StartDisplay(scale, &error)) return 0;
   std::fprintf(stderr, "%s: no display to open a window on (%s); run it with --headless\n", program, error.c_str());
 #else
   std::fprintf(stderr, "%s: built without a display; run it with --headless\n", program);

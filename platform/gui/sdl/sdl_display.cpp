@@ -119,7 +119,9 @@ class SdlDisplay : public DisplayBackend {
           break;
         }
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Present(*ScreenSurface(), RECT{0, 0, kScreenWidth, kScreenHeight});
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            Present(*ScreenSurface(), RECT{0, 0, ScreenSize().cx, ScreenSize().cy});
+          }
           break;
         default:
           break;
@@ -191,11 +193,12 @@ bool StartDisplay(int scale, std::string* error) {
     SDL_Quit();
     return false;
   }
-  SDL_Window* window = SDL_CreateWindow("Handheld", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                                        kScreenHeight * scale, SDL_WINDOW_SHOWN);
+  const SIZE screen = ScreenSize();
+  SDL_Window* window = SDL_CreateWindow(IsDesktopScreen() ? "Desktop" : "Handheld", SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, screen.cx * scale, screen.cy * scale, SDL_WINDOW_SHOWN);
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                                 SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight)
+                                                                 SDL_TEXTUREACCESS_STREAMING, screen.cx, screen.cy)
                                              : nullptr;
   if (texture == nullptr) {
     if (error != nullptr) *error = SDL_GetError();

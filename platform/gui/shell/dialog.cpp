@@ -11,6 +11,7 @@
 #include "platform/base/wide_text.h"
 #include "platform/gui/controls/controls.h"
 #include "platform/gui/core/input.h"
+#include "platform/gui/core/screen_input.h"
 #include "platform/base/message_box.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/shell/resources.h"
@@ -147,26 +148,50 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
   }
 }
 
+// Where a dialog whose client area is `client` (template units turned into
+// pixels) goes on the screen. On the handheld the template's size is the
+// window's and DS_CENTER centres it below the navigation bar. On the
+// desktop the size is the client area's, the frame and caption are added
+// around it, and DS_CENTER centres the dialog over its owner (over the
+// screen without one), kept on the screen.
+RECT DialogWindowRect(RECT client, DWORD template_style, DWORD style, DWORD ex_style, HWND owner) {
+  const bool desktop = gui::IsDesktopScreen();
+  RECT r = client;
+  if (desktop) AdjustWindowRectEx(&r, style, FALSE, ex_style);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  const int screen_w = GetSystemMetrics(SM_CXSCREEN);
+  const int screen_h = GetSystemMetrics(SM_CYSCREEN);
+  if ((template_style & DS_CENTER) != 0 && !desktop) {
+    r.left = (screen_w - width) / 2;
+    r.top = 26 + (screen_h - 26 - height) / 2;
+  } else if ((template_style & DS_CENTER) != 0) {
+    return CentredOver(owner, SIZE{width, height});
+  } else {
+    // The template's position is the client area's, from the owner's.
+    if ((template_style & DS_ABSALIGN) == 0 && owner != 0) {
+      POINT o{0, 0};
+      ClientToScreen(owner, &o);
+      r.left += o.x;
+      r.top += o.y;
+    }
+  }
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  return r;
+}
+
 // Creates the dialog and its controls and sends WM_INITDIALOG. The window
 // is hidden; the caller shows it.
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM init) {
   HFONT font = CreateDialogFont(t);
   const BaseUnits units = MeasureBaseUnits(font);
-  RECT r = ToPixels(units, t.x, t.y, t.cx, t.cy);
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
-  if ((t.style & DS_CENTER) != 0) {
-    r.left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    r.top = 26 + (GetSystemMetrics(SM_CYSCREEN) - 26 - height) / 2;
-  } else if ((t.style & DS_ABSALIGN) == 0 && owner != 0) {
-    POINT o{0, 0};
-    ClientToScreen(owner, &o);
-    r.left += o.x;
-    r.top += o.y;
-  }
   const DWORD style = (t.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
-  HWND dialog = CreateWindowExW(t.ex_style, WC_DIALOG, t.title.c_str(), style, r.left, r.top, width, height, owner,
-                                0, instance, nullptr);
+  DWORD ex_style = t.ex_style;
+  if (gui::IsDesktopScreen() && (t.style & DS_MODALFRAME) != 0) ex_style |= WS_EX_DLGMODALFRAME;
+  RECT r = DialogWindowRect(ToPixels(units, t.x, t.y, t.cx, t.cy), t.style, style, ex_style, owner);
+  HWND dialog = CreateWindowExW(ex_style, WC_DIALOG, t.title.c_str(), style, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, owner, 0, instance, nullptr);
   if (dialog == 0) {
     DeleteObject(font);
     return 0;
@@ -219,6 +244,16 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }  // namespace gui_internal
 
 namespace gui_internal {
+
+RECT CentredOver(HWND owner, SIZE size) {
+  const int screen_w = GetSystemMetrics(SM_CXSCREEN);
+  const int screen_h = GetSystemMetrics(SM_CYSCREEN);
+  RECT over{0, 0, screen_w, screen_h};
+  if (owner != 0 && IsWindowVisible(owner)) GetWindowRect(owner, &over);
+  const int x = std::clamp<int>((over.left + over.right - size.cx) / 2, 0, std::max(0, screen_w - size.cx));
+  const int y = std::clamp<int>((over.top + over.bottom - size.cy) / 2, 0, std::max(0, screen_h - size.cy));
+  return RECT{x, y, x + size.cx, y + size.cy};
+}
 
 INT_PTR RunModalLoop(HWND dialog, HWND top_owner) {
   if (DialogState* s = DialogStateOf(dialog)) s->modal = true;

@@ -42,7 +42,13 @@ struct DialogItemTemplate {
 
 // A dialog template built in code (or registered as a resource). Without
 // DS_ABSALIGN the position is relative to the owner's client area;
-// DS_CENTER centres the dialog in the work area instead.
+// DS_CENTER centres the dialog instead: on the handheld in the area below
+// the navigation bar, on the desktop over its owner (or the screen), kept
+// on the screen. On the handheld the size is the window's; on the desktop
+// it is the client area's, and the frame and caption (with the "?" button
+// for WS_EX_CONTEXTHELP, a close button for WS_SYSMENU) go around it.
+// Units are the font's dialog units: a quarter of its average character
+// width across, an eighth of its height down.
 struct DialogTemplate {
   DWORD style = 0x80000000 | 0x00C00000;  // WS_POPUP | WS_CAPTION
   DWORD ex_style = 0;

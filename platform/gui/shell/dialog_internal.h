@@ -41,6 +41,10 @@ DialogState* EnsureDialogState(HWND hwnd);
 // Returns the EndDialog value (IDCANCEL when the dialog died otherwise).
 INT_PTR RunModalLoop(HWND dialog, HWND top_owner);
 
+// A window of `size` centred over the owner window (over the screen when
+// there is none or it is hidden), moved where needed to lie on the screen.
+RECT CentredOver(HWND owner, SIZE size);
+
 // Message boxes are drawn as windows only when a display shows them, or
 // when a test asks for drawn boxes without one.
 void SetDrawMessageBoxesWithoutDisplay(bool draw);

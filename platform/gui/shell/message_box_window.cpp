@@ -1,5 +1,7 @@
 // Message boxes drawn as modal windows: a caption, the icon the flags ask
 // for, the text, and a row of buttons; the box returns the pressed button.
+// The handheld's box is laid out for its narrow screen; the desktop's is a
+// framed window with the caption in its title bar.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -12,11 +14,13 @@
 #include "platform/base/message_box.h"
 #include "platform/gui/display/paint.h"
 #include "platform/gui/display/screen.h"
+#include "platform/gui/core/screen_input.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/shell/dialog_internal.h"
 
 namespace {
 
+// The handheld's box: a fixed width, its caption drawn inside.
 constexpr int kBoxWidth = 228;
 constexpr int kCaptionHeight = 20;
 constexpr int kIconSize = 32;
@@ -24,10 +28,33 @@ constexpr int kButtonWidth = 64;
 constexpr int kButtonHeight = 22;
 constexpr int kMargin = 8;
 
+// The desktop's box: a window with a frame and caption, as wide as its
+// text (up to a limit), the buttons centred in a row at the bottom.
+constexpr int kDesktopMargin = 11;
+constexpr int kDesktopTextGap = 12;  // from the icon to the text
+constexpr int kDesktopMaxTextWidth = 360;
+constexpr int kDesktopButtonWidth = 75;
+constexpr int kDesktopButtonHeight = 23;
+constexpr int kDesktopButtonGap = 6;
+constexpr int kDesktopButtonSpace = 12;  // from the text to the buttons
+
+// Where everything of a box goes.
+struct Layout {
+  RECT window{};  // screen
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  bool draws_caption = false;  // the handheld's box draws its caption itself
+  POINT icon{};
+  RECT text{};
+  POINT first_button{};
+  SIZE button{};
+  int button_gap = 0;
+};
+
 struct Box {
   MessageBoxRequest request;
   std::vector<int> buttons;
-  RECT text_rect;
+  Layout layout;
   HFONT text_font = 0;
   HFONT caption_font = 0;
 };
@@ -97,22 +124,25 @@ void DrawIcon32(HDC dc, int x, int y, UINT icon) {
 void PaintBox(HWND hwnd, Box& box) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  RECT client;
-  GetClientRect(hwnd, &client);
-  RECT caption{0, 0, client.right, kCaptionHeight};
-  HBRUSH blue = CreateSolidBrush(RGB(20, 60, 160));
-  FillRect(dc, &caption, blue);
-  DeleteObject(blue);
   SetBkMode(dc, TRANSPARENT);
-  HGDIOBJ old_font = SelectObject(dc, box.caption_font);
-  SetTextColor(dc, RGB(255, 255, 255));
-  RECT caption_text{kMargin, 0, client.right - kMargin, kCaptionHeight};
-  DrawTextW(dc, box.request.caption.c_str(), static_cast<int>(box.request.caption.size()), &caption_text,
-            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  DrawIcon32(dc, kMargin, kCaptionHeight + kMargin, box.request.flags & MB_ICONMASK);
+  HGDIOBJ old_font = SelectObject(dc, box.text_font);
+  if (box.layout.draws_caption) {
+    SelectObject(dc, box.caption_font);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    RECT caption{0, 0, client.right, kCaptionHeight};
+    HBRUSH blue = CreateSolidBrush(RGB(20, 60, 160));
+    FillRect(dc, &caption, blue);
+    DeleteObject(blue);
+    SetTextColor(dc, RGB(255, 255, 255));
+    RECT caption_text{kMargin, 0, client.right - kMargin, kCaptionHeight};
+    DrawTextW(dc, box.request.caption.c_str(), static_cast<int>(box.request.caption.size()), &caption_text,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  }
+  DrawIcon32(dc, box.layout.icon.x, box.layout.icon.y, box.request.flags & MB_ICONMASK);
   SelectObject(dc, box.text_font);
   SetTextColor(dc, RGB(0, 0, 0));
-  RECT text = box.text_rect;
+  RECT text = box.layout.text;
   DrawTextW(dc, box.request.text.c_str(), static_cast<int>(box.request.text.size()), &text,
             DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
   SelectObject(dc, old_font);
@@ -141,6 +171,84 @@ INT_PTR BoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM /*lparam*/) {
   }
 }
 
+// The height of the text wrapped into `width` pixels, and the width it
+// really takes.
+SIZE MeasureText(const std::u16string& text, HFONT font, int width) {
+  RECT measure{0, 0, width, 0};
+  HDC dc = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(dc, font);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measure,
+            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_CALCRECT);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return SIZE{measure.right - measure.left, measure.bottom - measure.top};
+}
+
+// The handheld's box: full width but for the margins, a third of the free
+// height down from the navigation bar; the text wraps beside the icon and
+// the buttons sit below.
+Layout LayOutHandheldBox(const Box& box) {
+  Layout l;
+  const bool has_icon = (box.request.flags & MB_ICONMASK) != 0;
+  const int text_left = kMargin + (has_icon ? kIconSize + kMargin : 0);
+  const int text_height =
+      std::min<int>(MeasureText(box.request.text, box.text_font, kBoxWidth - 2 - kMargin - text_left).cy, 180);
+  const int body = std::max(has_icon ? kIconSize : 0, text_height);
+  l.text = RECT{text_left, kCaptionHeight + kMargin, kBoxWidth - 2 - kMargin, kCaptionHeight + kMargin + text_height};
+  l.icon = POINT{kMargin, kCaptionHeight + kMargin};
+  const int height = kCaptionHeight + kMargin + body + kMargin + kButtonHeight + kMargin + 2;
+  const int x = (gui::kScreenWidth - kBoxWidth) / 2;
+  const int y = gui::kNavBarHeight +
+                std::max(4, (gui::kScreenHeight - gui::kNavBarHeight - gui::kMenuBarHeight - height) / 3);
+  l.window = RECT{x, y, x + kBoxWidth, y + height};
+  l.style = WS_POPUP | WS_BORDER;
+  l.ex_style = WS_EX_TOPMOST;
+  l.draws_caption = true;
+  const int count = static_cast<int>(box.buttons.size());
+  const int row = count * kButtonWidth + (count - 1) * 8;
+  l.first_button = POINT{(kBoxWidth - 2 - row) / 2, height - 2 - kMargin - kButtonHeight};
+  l.button = SIZE{kButtonWidth, kButtonHeight};
+  l.button_gap = 8;
+  return l;
+}
+
+// The desktop's box: the icon at the top left, the text beside it (centred
+// against the icon when shorter), the buttons centred below; as wide as
+// the text, the buttons or the caption need; centred over the owner (or
+// the screen) and kept on it. A box with neither Cancel nor a single
+// button has no close button: it must be answered.
+Layout LayOutDesktopBox(const Box& box, HWND owner) {
+  Layout l;
+  const bool has_icon = (box.request.flags & MB_ICONMASK) != 0;
+  const int text_left = kDesktopMargin + (has_icon ? kIconSize + kDesktopTextGap : 0);
+  const SIZE text = MeasureText(box.request.text, box.text_font, kDesktopMaxTextWidth);
+  const int text_height = std::min<int>(text.cy, 400);
+  const int body = std::max(has_icon ? kIconSize : 0, text_height);
+  const int text_top = kDesktopMargin + (body - text_height) / 2;
+  l.icon = POINT{kDesktopMargin, kDesktopMargin};
+  l.text = RECT{text_left, text_top, text_left + text.cx, text_top + text_height};
+
+  const int count = static_cast<int>(box.buttons.size());
+  const int row = count * kDesktopButtonWidth + (count - 1) * kDesktopButtonGap;
+  const int caption = MeasureText(box.request.caption, box.text_font, kDesktopMaxTextWidth).cx + 40;
+  const int width = std::max({static_cast<int>(l.text.right) + kDesktopMargin, row + 2 * kDesktopMargin, caption});
+  const int buttons_top = kDesktopMargin + body + kDesktopButtonSpace;
+  const int height = buttons_top + kDesktopButtonHeight + kDesktopMargin;
+  l.first_button = POINT{(width - row) / 2, buttons_top};
+  l.button = SIZE{kDesktopButtonWidth, kDesktopButtonHeight};
+  l.button_gap = kDesktopButtonGap;
+
+  const bool closable = count == 1 || std::find(box.buttons.begin(), box.buttons.end(), IDCANCEL) != box.buttons.end();
+  l.style = WS_POPUP | WS_CAPTION | (closable ? WS_SYSMENU : 0);
+  l.ex_style = WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, l.style, FALSE, l.ex_style);
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  l.window = gui_internal::CentredOver(owner, SIZE{w, h});
+  return l;
+}
+
 std::atomic<bool> g_draw_without_display{false};
 
 int Present(const MessageBoxRequest& request) {
@@ -153,57 +261,42 @@ int Present(const MessageBoxRequest& request) {
   Box box;
   box.request = request;
   box.buttons = ButtonsFor(request.flags);
-  box.text_font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"Tahoma");
-  box.caption_font = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"Tahoma");
-
-  // Lay out: the text wraps beside the icon; the buttons sit below.
-  const bool has_icon = (request.flags & MB_ICONMASK) != 0;
-  const int text_left = kMargin + (has_icon ? kIconSize + kMargin : 0);
-  RECT measure{text_left, 0, kBoxWidth - 2 - kMargin, 0};
-  HDC dc = CreateCompatibleDC(0);
-  HGDIOBJ old = SelectObject(dc, box.text_font);
-  DrawTextW(dc, request.text.c_str(), static_cast<int>(request.text.size()), &measure,
-            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_CALCRECT);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  const int text_height = std::min<int>(measure.bottom - measure.top, 180);
-  const int body = std::max(has_icon ? kIconSize : 0, text_height);
-  box.text_rect = RECT{text_left, kCaptionHeight + kMargin, kBoxWidth - 2 - kMargin,
-                       kCaptionHeight + kMargin + text_height};
-  const int height = kCaptionHeight + kMargin + body + kMargin + kButtonHeight + kMargin + 2;
-  const int x = (gui::kScreenWidth - kBoxWidth) / 2;
-  const int y = gui::kNavBarHeight + std::max(4, (gui::kScreenHeight - gui::kNavBarHeight - gui::kMenuBarHeight - height) / 3);
-
   HWND owner = request.owner != 0 && IsWindow(request.owner) ? GetAncestor(request.owner, GA_ROOT) : 0;
-  HWND dialog = CreateWindowExW(WS_EX_TOPMOST, WC_DIALOG, request.caption.c_str(), WS_POPUP | WS_BORDER, x, y, kBoxWidth,
-                                height, owner, 0, 0, nullptr);
+  if (gui::IsDesktopScreen()) {
+    box.text_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                                u"MS Sans Serif");
+    box.layout = LayOutDesktopBox(box, owner);
+  } else {
+    box.text_font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"Tahoma");
+    box.caption_font = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"Tahoma");
+    box.layout = LayOutHandheldBox(box);
+  }
+  const Layout& l = box.layout;
+  HWND dialog = CreateWindowExW(l.ex_style, WC_DIALOG, request.caption.c_str(), l.style, l.window.left, l.window.top,
+                                l.window.right - l.window.left, l.window.bottom - l.window.top, owner, 0, 0, nullptr);
   if (dialog == 0) {
     DeleteObject(box.text_font);
-    DeleteObject(box.caption_font);
+    if (box.caption_font != 0) DeleteObject(box.caption_font);
     return DefaultButtonOf(request.flags);
   }
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&box));
   SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&BoxProc));
-  const int count = static_cast<int>(box.buttons.size());
-  const int gap = 8;
-  const int row = count * kButtonWidth + (count - 1) * gap;
-  int bx = (kBoxWidth - 2 - row) / 2;
-  const int by = height - 2 - kMargin - kButtonHeight;
+  int bx = l.first_button.x;
   const int default_id = DefaultButtonOf(request.flags);
   HWND default_button = 0;
   for (int id : box.buttons) {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (id == default_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    HWND b = CreateWindowExW(0, WC_BUTTON, Label(id), style, bx, by, kButtonWidth, kButtonHeight, dialog,
+    HWND b = CreateWindowExW(0, WC_BUTTON, Label(id), style, bx, l.first_button.y, l.button.cx, l.button.cy, dialog,
                              static_cast<HMENU>(id), 0, nullptr);
     SendMessageW(b, WM_SETFONT, static_cast<WPARAM>(box.text_font), FALSE);
     if (id == default_id) default_button = b;
-    bx += kButtonWidth + gap;
+    bx += l.button.cx + l.button_gap;
   }
   SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(default_id), 0);
   if (auto* state = gui_internal::DialogStateOf(dialog)) state->last_focus = default_button;
   const int result = static_cast<int>(gui_internal::RunModalLoop(dialog, owner));
   DeleteObject(box.text_font);
-  DeleteObject(box.caption_font);
+  if (box.caption_font != 0) DeleteObject(box.caption_font);
   return result;
 }
 

@@ -5,7 +5,8 @@
 //   --screenshot FILE   write the screen as PNG once the loop is first idle;
 //                       a headless program then ends (exit code 0), one with
 //                       a display carries on unless --exit-after-screenshot
-//   --scale N           how many desktop pixels show one screen pixel (SDL)
+//   --scale N           how many desktop pixels show one screen pixel (SDL;
+//                       2 for the handheld's screen, 1 for the desktop's)
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ struct ProgramOptions {
   bool headless = false;
   std::string screenshot;  // empty: none
   bool exit_after_screenshot = false;
-  int scale = 2;
+  int scale = 0;  // 0: the screen's own (2 on the handheld's, 1 on the desktop's)
   std::string error;       // set when an option was malformed
 };
 

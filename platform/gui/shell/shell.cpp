@@ -196,6 +196,12 @@ void StartShell() {
     return true;
   }();
   (void)registered;
+  // The desktop has no navigation bar, input panel or tap-and-hold: only
+  // the drawn message boxes.
+  if (IsDesktopScreen()) {
+    InstallMessageBoxPresenter();
+    return;
+  }
   g_nav_bar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kNavBarClass, u"", WS_POPUP | WS_VISIBLE, 0, 0,
                               kScreenWidth, kNavBarHeight, 0, 0, 0, nullptr);
   g_input_panel = CreateInputPanelWindow();
@@ -248,7 +254,9 @@ BOOL SystemParametersInfoW(UINT action, UINT /*param*/, void* data, UINT /*win_i
   switch (action) {
     case SPI_GETWORKAREA:
       if (data == nullptr) return FALSE;
-      *static_cast<RECT*>(data) = RECT{0, gui::kNavBarHeight, gui::kScreenWidth, gui::kScreenHeight};
+      *static_cast<RECT*>(data) = gui::IsDesktopScreen()
+                                      ? RECT{0, 0, gui::ScreenSize().cx, gui::ScreenSize().cy}
+                                      : RECT{0, gui::kNavBarHeight, gui::kScreenWidth, gui::kScreenHeight};
       return TRUE;
     case SPI_GETSIPINFO:
       return SipGetInfo(static_cast<SIPINFO*>(data));

@@ -17,7 +17,8 @@
 // ---- shell start ------------------------------------------------------------------
 namespace gui {
 // Creates the navigation bar and the (lowered) input panel of this process
-// on the calling thread. Safe to call again.
+// on the calling thread, and draws message boxes from then on. On the
+// desktop screen only the message boxes. Safe to call again.
 void StartShell();
 // The screen rectangle of the title-bar OK button; false when the
 // foreground window shows none.
@@ -45,7 +46,8 @@ inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 inline constexpr UINT SPI_SETSIPINFO = 224;  // also the wParam of WM_SETTINGCHANGE after a change
 inline constexpr UINT SPI_GETSIPINFO = 225;
 
-// SPI_GETWORKAREA fills a RECT (the screen below the navigation bar);
+// SPI_GETWORKAREA fills a RECT (the screen below the navigation bar, the
+// whole desktop screen);
 // SPI_GETSIPINFO fills a SIPINFO; SPI_SETSIPINFO raises or lowers the panel
 // by the SIPF_ON flag of the SIPINFO given. FALSE for other actions.
 BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT win_ini);
