@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/base/wide_text.h"
+#include "platform/ink/rtf_reader.h"
 #include "store/journal_schema.h"
 #include "store/record_buffer.h"
 
@@ -22,7 +23,6 @@ void CollectStoreHits(std::vector<CEOID>* found, CEOID marker, Next next) {
 void CollectNoteHits(FindState& state, DbJournal& journal, CEOID marker) {
   std::u16string wanted = state.text;
   if (!state.match_case) CharUpperInPlace(wanted);
-  NoteTextReader reader;
   const CEPROPID body_id = journal::kPropBody;
   RecordBuffer record;
   CEOID oid = marker != 0 ? (journal.SeekOid(marker) != 0 ? journal.SeekNext() : 0) : journal.SeekCurrent();
@@ -32,30 +32,16 @@ void CollectNoteHits(FindState& state, DbJournal& journal, CEOID marker) {
     if (journal.ReadRecord(record.count(), &body_id, record.buffer()) == 0) continue;
     const CEPROPVAL* body = record.Find(journal::kPropBody);
     if (body == nullptr || body->val.blob.dwCount == 0) continue;
-    const std::u16string& text = reader.Read(body->val.blob.lpb, body->val.blob.dwCount);
+    std::u16string text = ink::ReadRtfPlainText(
+        std::string_view(reinterpret_cast<const char*>(body->val.blob.lpb), body->val.blob.dwCount));
     record.Reset();  // each note is let go as soon as it has been read
     if (text.empty()) continue;
-    if (state.match_case) {
-      if (text.find(wanted) != std::u16string::npos) state.found.push_back(oid);
-    } else {
-      std::u16string upper = text;
-      CharUpperInPlace(upper);
-      if (upper.find(wanted) != std::u16string::npos) state.found.push_back(oid);
-    }
+    if (!state.match_case) CharUpperInPlace(text);
+    if (text.find(wanted) != std::u16string::npos) state.found.push_back(oid);
   }
 }
 
 }  // namespace
-
-const std::u16string& NoteTextReader::Read(const BYTE* bytes, DWORD size) {
-  if (bytes == nullptr || size == 0) {
-    text_.clear();
-    return text_;
-  }
-  document_.LoadRtf(std::string_view(reinterpret_cast<const char*>(bytes), size));
-  text_ = document_.PlainText();
-  return text_;
-}
 
 DWORD Search(FindState& state, DbJournal& journal, CEOID current) {
   state.found.clear();
