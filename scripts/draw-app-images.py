@@ -257,6 +257,63 @@ ICON = [
     "..###...........",
     "................"]
 
+# The detail view's priority and sensitivity icons, 12x12 each, in the
+# order of their pick lists (the normal ones are empty).
+BLANK_12 = ["............"] * 12
+LOW = [
+    "............",
+    ".....bb.....",
+    ".....bb.....",
+    ".....bb.....",
+    ".....bb.....",
+    ".....bb.....",
+    "..bbbbbbbb..",
+    "...bbbbbb...",
+    "....bbbb....",
+    ".....bb.....",
+    "............",
+    "............"]
+HIGH = [
+    "............",
+    ".....rr.....",
+    "....rrrr....",
+    "....rrrr....",
+    "....rrrr....",
+    ".....rr.....",
+    ".....rr.....",
+    "............",
+    ".....rr.....",
+    ".....rr.....",
+    "............",
+    "............"]
+PERSONAL = [
+    "............",
+    "....####....",
+    "...#llll#...",
+    "...#llll#...",
+    "...#llll#...",
+    "....####....",
+    "..########..",
+    ".#bbbbbbbb#.",
+    ".#bbbbbbbb#.",
+    ".#bbbbbbbb#.",
+    ".##########.",
+    "............"]
+PRIVATE = [
+    "............",
+    "....####....",
+    "...#....#...",
+    "...#....#...",
+    "...#....#...",
+    "..########..",
+    "..#yyyyyy#..",
+    "..#yy##yy#..",
+    "..#yy##yy#..",
+    "..#yyyyyy#..",
+    "..########..",
+    "............"]
+CONFIDENTIAL = [r.replace("y", "r") for r in PRIVATE]
+
 if __name__ == "__main__":
     write_png("toolbar.png", side_by_side(MAGNIFIER, NEW_PAGE, PENCIL, CROSS, COPY, EXPORT, STOPWATCH, KEY, FUNNEL))
     write_png("check.png", CHECK)
@@ -264,3 +321,5 @@ if __name__ == "__main__":
     write_png("arrow.png", ARROW)
     write_png("pattern.png", PATTERN)
     write_png("icon.png", ICON)
+    write_png("priority.png", side_by_side(LOW, BLANK_12, HIGH))
+    write_png("sensitivity.png", side_by_side(BLANK_12, PERSONAL, PRIVATE, CONFIDENTIAL))

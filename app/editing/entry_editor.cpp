@@ -16,6 +16,7 @@
 #include "platform/gui/shell/shell.h"
 #include "store/journal_schema.h"
 #include "ui/dialog_route.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -39,10 +40,6 @@ constexpr int kOpeningTapLeftOfRight = 20;
 
 // The change flags a saved entry gets: changed for both partners.
 constexpr DWORD kChangedForBoth = journal::kChangedForPartner1 | journal::kChangedForPartner2;
-
-HFONT TahomaFont(int pixels, int weight) {
-  return CreateFontW(-pixels, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"Tahoma");
-}
 
 WString LoadText(HINSTANCE module, UINT id, LPCWSTR fallback) {
   WString text;
@@ -143,9 +140,9 @@ void EntryEditor::CreateControls() {
   const RECT page = PageRect();
   if (!note_.Create(GetHwnd(), kNoteId, page)) return;
   if (!list_.CreateFieldList(page, GetHwnd(), kFieldListId, width / 3, 2 * (width / 3), WS_VSCROLL)) return;
-  list_.SetLabelFont(TahomaFont(kLabelFontHeight, kLabelFontWeight));
-  list_.SetValueFont(TahomaFont(kValueFontHeight, kValueFontWeight));
-  list_.SetHeaderFont(TahomaFont(kHeaderFontHeight, kHeaderFontWeight));
+  list_.SetLabelFont(ui::TahomaFont(kLabelFontHeight, kLabelFontWeight));
+  list_.SetValueFont(ui::TahomaFont(kValueFontHeight, kValueFontWeight));
+  list_.SetHeaderFont(ui::TahomaFont(kHeaderFontHeight, kHeaderFontWeight));
   list_.SetLabelColor(kLabelColor);
   list_.SetValueColor(RGB(0, 0, 0));
   ready_ = true;

@@ -8,6 +8,7 @@
 #include "app/resources/resource_ids.h"
 #include "platform/base/message_box.h"
 #include "ui/dialog_route.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -40,10 +41,6 @@ WString LoadText(HINSTANCE module, UINT id, const char16_t* fallback) {
   WString text;
   if (id == 0 || text.LoadResource(module, id) <= 0) text.Assign(fallback);
   return text;
-}
-
-HFONT TahomaFont(int pixels, int weight) {
-  return CreateFontW(-pixels, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, u"Tahoma");
 }
 
 bool SameText(LPCWSTR a, LPCWSTR b) {
@@ -84,9 +81,9 @@ void OptionsDialog::CreateFieldList() {
   GetClientRect(&client);
   const int width = client.right - client.left;
   if (!list_.CreateFieldList(client, GetHwnd(), kFieldList, width / 3, 2 * (width / 3), WS_VSCROLL)) return;
-  list_.SetLabelFont(TahomaFont(11, 100));
-  list_.SetValueFont(TahomaFont(12, FW_NORMAL));
-  list_.SetHeaderFont(TahomaFont(11, FW_BOLD));
+  list_.SetLabelFont(ui::TahomaFont(11, 100));
+  list_.SetValueFont(ui::TahomaFont(12, FW_NORMAL));
+  list_.SetHeaderFont(ui::TahomaFont(11, FW_BOLD));
   list_.SetLabelColor(kLabelColor);
   list_.SetValueColor(RGB(0, 0, 0));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/resources/resource_ids.h"
 #include "platform/base/message_box.h"
 #include "platform/gui/core/window.h"
 #include "store/record_buffer.h"
@@ -88,10 +89,10 @@ BOOL EntryList::HandleNotify(const NMHDR* header, LRESULT* result, HWND main_win
       OnRangeStateChanged(reinterpret_cast<const NMLVODSTATECHANGE*>(header));
       return TRUE;
     case NM_CLICK:
-      if (selection_.current != 0) SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(122, 0), 0);
+      if (selection_.current != 0) SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(res::kCmdDetail, 0), 0);
       return TRUE;
     case NM_DBLCLK:
-      if (selection_.current != 0) SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(40008, 0), 0);
+      if (selection_.current != 0) SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(res::kCmdEdit, 0), 0);
       return TRUE;
     default:
       return FALSE;

@@ -1,5 +1,6 @@
 #include "app/main_window/journal_window.h"
 
+#include "app/detail/detail_view.h"
 #include "app/editing/entry_editor.h"
 #include "app/editing/options_dialog.h"
 #include "app/entries/sort_order.h"
@@ -17,6 +18,7 @@
 #include "platform/base/message_box.h"
 #include "platform/com/activation.h"
 #include "platform/gui/core/cursor.h"
+#include "platform/gui/core/input.h"
 #include "platform/gui/display/image_resources.h"
 #include "platform/gui/shell/menu.h"
 #include "platform/gui/shell/shell.h"
@@ -25,6 +27,8 @@ namespace {
 
 // WM_SETTINGCHANGE bits that tell of an input panel change.
 constexpr WPARAM kInputPanelChange = 0xE0;
+// Runs out when a tap on an entry was not the first of a double tap.
+constexpr UINT kDetailTimer = 122;
 
 }  // namespace
 
@@ -110,6 +114,9 @@ LRESULT JournalWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       OnCommand(HIWORD(wparam), LOWORD(wparam));
       return 0;
+    case WM_TIMER:
+      if (wparam == kDetailTimer) OnDetailTimer();
+      return 0;
     case journal_window::WM_JOURNAL_SYNCSTATE:
       if (wparam == 1) SetCursor(LoadCursorW(0, IDC_WAIT));
       if (wparam == 2) {
@@ -138,6 +145,9 @@ void JournalWindow::OnDestroy() {
 }
 
 void JournalWindow::OnCommand(WORD code, WORD id) {
+  // Whatever the user does next, a tap that waits to become the detail view
+  // is forgotten (a second tap on the entry arrives as the edit command).
+  if (id != res::kCmdDetail) CancelDetail();
   if (code == res::JCN_SORTKEY || code == res::JCN_SORTORDER) {
     {
       BusyScope busy(*context_.wait_cursor);
@@ -183,6 +193,14 @@ void JournalWindow::OnCommand(WORD code, WORD id) {
     case res::kCmdEdit:
       if (context_.selection->current != 0) RunEditor(nullptr);
       break;
+    case res::kCmdDetail:
+      // The first tap of a double tap arrives here too: the view opens only
+      // when no second tap followed within the double-tap time.
+      if (context_.selection->current != 0) {
+        pending_detail_ = context_.selection->current;
+        StartTimer(kDetailTimer, GetDoubleClickTime());
+      }
+      break;
     case res::kCmdOptions:
       RunOptionsDialog(context_.module, GetHwnd(), *context_.settings);
       list_.Refill();
@@ -200,6 +218,7 @@ LRESULT JournalWindow::OnNotify(NMHDR* header) {
     return 0;
   }
   if (header->code == GN_CONTEXTMENU) {
+    CancelDetail();
     const auto* gesture = reinterpret_cast<const NMRGINFO*>(header);
     context_menu::Run(GetHwnd(), gesture->ptAction, &context_look_);
     return 0;
@@ -237,6 +256,31 @@ void JournalWindow::OnPimItem(WPARAM wparam, LPARAM lparam) {
 
 void JournalWindow::RunEditor(const PimData* prefill) {
   RunEntryEditor(context_.module, GetHwnd(), *context_.settings, *context_.journal, *context_.selection, prefill);
+  list_.Refill();
+}
+
+void JournalWindow::CancelDetail() {
+  pending_detail_ = 0;
+  StopTimer(kDetailTimer);
+}
+
+void JournalWindow::OnDetailTimer() {
+  const CEOID tapped = pending_detail_;
+  CancelDetail();
+  // The entry tapped is still the current one and no dialog runs over the window.
+  if (tapped != 0 && tapped == context_.selection->current && IsEnabled()) RunDetail();
+}
+
+void JournalWindow::RunDetail() {
+  const INT_PTR tapped = RunDetailView(context_.module, GetHwnd(), context_.selection->current);
+  if (tapped == DetailView::kClosed || tapped <= 0 || tapped > 0xFFFF) {
+    // Closed, or the entry changed or went while it was shown.
+    list_.Refill();
+    return;
+  }
+  context_.selection->first_field = static_cast<WORD>(tapped);
+  RunEntryEditor(context_.module, GetHwnd(), *context_.settings, *context_.journal, *context_.selection, nullptr);
+  context_.selection->first_field = 0;
   list_.Refill();
 }
 

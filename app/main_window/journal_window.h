@@ -63,6 +63,13 @@ class JournalWindow : public WindowBase {
   // The entry editor on the selection's current entry (0: a new one), or
   // on a new entry filled from a PIM hand-over; the list refilled after.
   void RunEditor(const PimData* prefill);
+  // The detail view of the current entry; a tap on one of its fields opens
+  // the editor on that field. The list is refilled afterwards either way.
+  void RunDetail();
+  // A tap on an entry waits out the double-tap time before its detail view
+  // opens; anything else the user does first cancels it.
+  void OnDetailTimer();
+  void CancelDetail();
   void OnHeaderDropDown(int button);
   void RunFilterDialog();
   // The search dialog, then the result list over the search it describes;
@@ -80,4 +87,6 @@ class JournalWindow : public WindowBase {
   bool holding_ = false;
   std::vector<std::pair<WPARAM, LPARAM>> held_hand_overs_;
   bool com_initialised_ = false;
+  // The entry whose detail view waits for the double-tap time, 0: none.
+  CEOID pending_detail_ = 0;
 };

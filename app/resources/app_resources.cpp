@@ -31,6 +31,7 @@ void RegisterStrings(HINSTANCE module) {
                                   {kStrOptionsKey, u"Options"},
                                   {kStrFilterAll, u"All"},
                                   {kStrFilterActive, u"Active"},
+                                  {kStrEntryDeleted, u"This entry has been deleted."},
                               });
 }
 
@@ -69,6 +70,7 @@ void RegisterImages(HINSTANCE module) {
       {"icon.png", kIconApp, true},           {"pattern.png", kBitmapPattern, false},
       {"arrow.png", kBitmapArrow, false},     {"check.png", kBitmapCheck, false},
       {"toolbar.png", kBitmapToolbar, false}, {"header_check.png", kBitmapHeaderCheck, false},
+      {"priority.png", kBitmapPriority, false}, {"sensitivity.png", kBitmapSensitivity, false},
   };
   for (const Image& image : images) {
     for (std::size_t i = 0; i < kEmbeddedFileCount; ++i) {

@@ -25,10 +25,13 @@ inline constexpr UINT kStrEnterPassword = 40031;
 inline constexpr UINT kStrOptionsKey = 40032;    // "Options"
 inline constexpr UINT kStrFilterAll = 40040;     // "All"
 inline constexpr UINT kStrFilterActive = 40051;  // "Active"
+inline constexpr UINT kStrEntryDeleted = 40043;  // the detail view's entry was deleted
 
 // ---- images ---------------------------------------------------------------
 inline constexpr UINT kIconApp = 103;
 inline constexpr UINT kBitmapPattern = 108;       // menu and header bar background
+inline constexpr UINT kBitmapPriority = 118;      // detail view: Low, Normal, High (12 wide each)
+inline constexpr UINT kBitmapSensitivity = 133;   // detail view: Normal, Personal, Private, Confidential
 inline constexpr UINT kBitmapArrow = 141;         // header bar drop-down arrow
 inline constexpr UINT kBitmapCheck = 142;         // context menu check mark
 inline constexpr UINT kBitmapToolbar = 145;       // menu bar icons

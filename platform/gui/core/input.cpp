@@ -61,6 +61,8 @@ LPARAM ClientPointLocked(HWND hwnd, POINT screen) {
 
 }  // namespace
 
+UINT GetDoubleClickTime() { return static_cast<UINT>(kDoubleTapMs); }
+
 namespace gui_internal {
 
 std::shared_ptr<ThreadQueue> InputQueue() {

@@ -25,6 +25,10 @@ HWND SetFocus(HWND hwnd);
 // The calling thread's focus window, 0 when none.
 HWND GetFocus();
 
+// The longest time in milliseconds between the two taps of a double tap
+// (windows of a CS_DBLCLKS class get WM_LBUTTONDBLCLK for the second).
+UINT GetDoubleClickTime();
+
 // All taps go to the capture window until it is released. The window that
 // loses the capture gets WM_CAPTURECHANGED. Returns the previous capture.
 HWND SetCapture(HWND hwnd);
