@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/detail/detail_view.h"
+#include "app/editing/entry_editor.h"
+#include "app/entries/entry_selection.h"
 #include "app/find/find_template.h"
 #include "app/find/search.h"
 #include "app/resources/resource_ids.h"
@@ -88,8 +91,26 @@ void FoundDialog::FillList() {
 
 BOOL FoundDialog::OnNotify(NMHDR* header, LRESULT* result) {
   *result = 0;
-  if (header == nullptr || static_cast<int>(header->idFrom) != kFoundList) return FALSE;
-  return FALSE;
+  if (header == nullptr || static_cast<int>(header->idFrom) != kFoundList || header->code != NM_CLICK) return FALSE;
+  const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
+  if (row >= 0) OpenEntry(static_cast<CEOID>(list_.GetItemData(row)));
+  return TRUE;
+}
+
+void FoundDialog::OpenEntry(CEOID oid) {
+  if (oid == 0) return;
+  const INT_PTR tapped = RunDetailView(module_, GetHwnd(), oid);
+  if (tapped != DetailView::kClosed && tapped > 0 && tapped <= 0xFFFF) {
+    // The editor opens on the field tapped in the detail view, through a
+    // selection of its own: the main list's selection stays as it is.
+    EntrySelection entry;
+    entry.current = oid;
+    entry.first_field = static_cast<WORD>(tapped);
+    RunEntryEditor(module_, GetHwnd(), settings_, journal_, entry, nullptr);
+  }
+  // The entry may have changed or gone: the same search again.
+  Search(*state_, journal_, current_);
+  FillList();
 }
 
 void FoundDialog::OnDestroy() {

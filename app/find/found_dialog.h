@@ -1,6 +1,7 @@
 // FoundDialog: the "Found..." screen (template 143). Opening it runs the
 // search; with no hit it says "No Records Found" and closes at once,
-// otherwise it lists every hit (date and subject) in the order found.
+// otherwise it lists every hit (date and subject) in the order found. A tap
+// on a hit opens the entry's detail view, and from there its editor.
 #pragma once
 
 #include "app/find/find_state.h"
@@ -34,6 +35,9 @@ class FoundDialog : public DialogBase {
   // the count still counts them.
   void FillList();
   void StretchLastColumn();
+  // A tapped row: the entry's detail view, and the editor on the field
+  // tapped there; then the search runs again and the list shows its hits.
+  void OpenEntry(CEOID oid);
 
   HINSTANCE module_ = 0;
   AppSettings& settings_;

@@ -1,8 +1,8 @@
 #include "platform/ink/rtf_reader.h"
 
-#include <bit>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/detail/detail_header.h"
+#include "app/detail/detail_view.h"
+#include "app/editing/editor_resources.h"
+#include "app/editing/entry_editor.h"
 #include "app/find/find_dialog.h"
 #include "app/find/find_template.h"
 #include "app/find/found_dialog.h"
@@ -151,6 +155,13 @@ class FindTest : public AppTest {
   // search dialog, then OK; the result list is read and closed with OK.
   Found RunFind(const Steps& in_find) {
     Found found;
+    RunFindWith(in_find, {[&] { found = ReadFound(); }});
+    return found;
+  }
+
+  // The same with `in_found` acting one after the other inside the result
+  // list, which is then closed with OK.
+  void RunFindWith(const Steps& in_find, const Steps& in_found) {
     bool find_seen = false;
     driver_.Then([&] { find_seen = FindWindowOf() != 0; });
     for (const auto& step : in_find) {
@@ -163,9 +174,15 @@ class FindTest : public AppTest {
         EXPECT_TRUE(driver_.PressTitleOk());
       }
     });
+    for (const auto& step : in_found) {
+      driver_.Then([&] {
+        if (FoundWindowOf() != 0 || DialogRoute<DetailView>::Running() != nullptr ||
+            DialogRoute<EntryEditor>::Running() != nullptr)
+          step();
+      });
+    }
     driver_.Then([&] {
-      found = ReadFound();
-      if (found.listed) {
+      if (FoundWindowOf() != 0) {
         EXPECT_TRUE(driver_.PressTitleOk());
       }
     });
@@ -174,7 +191,6 @@ class FindTest : public AppTest {
     EXPECT_TRUE(find_seen) << "the Find command opens the search dialog";
     EXPECT_EQ(FindWindowOf(), 0u);
     EXPECT_EQ(FoundWindowOf(), 0u);
-    return found;
   }
   Found RunFind(const Choice& choice) { return RunFind(Choose(choice)); }
 
@@ -295,6 +311,65 @@ TEST_F(SearchTest, TheListIsRefilledAfterFind) {
   const std::vector<std::u16string> rows = ListRows();
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_NE(rows.front().find(u"written meanwhile"), std::u16string::npos);
+}
+
+// A tap on a hit opens its detail view; a tap on a field there opens the
+// editor on that field, for that entry; the search then runs again.
+TEST_F(SearchTest, TappingAHitOpensTheDetailViewThenTheEditorOnTheTappedField) {
+  const auto tap_row = [this](int row) {
+    HWND list = GetDlgItem(FoundWindowOf(), kFoundList);
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)));
+    driver_.TapClient(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  const auto detail_part = [](UINT id) {
+    DetailView* view = DialogRoute<DetailView>::Running();
+    return view != nullptr ? GetDlgItem(GetDlgItem(view->GetHwnd(), detail_ids::kHeader), id) : HWND{0};
+  };
+  Found before, after, after_ok;
+  bool detail_seen = false;
+  std::u16string detail_subject, edited_control, edited_text;
+  Steps steps = Choose(Choice{kFindBySubject, kFindFromTop, false, u"plan"});
+  RunFindWith(steps, {
+      [&] {
+        before = ReadFound();
+        tap_row(0);
+      },
+      [&] {
+        detail_seen = DialogRoute<DetailView>::Running() != nullptr;
+        detail_subject = driver_.Text(detail_part(detail_ids::kSubject));
+        AddEntry({u"plan B", 2024, 3, 1});  // found by the search that runs after
+        driver_.TapControl(detail_part(detail_ids::kSubject));
+      },
+      [&] {
+        EntryEditor* editor = DialogRoute<EntryEditor>::Running();
+        ASSERT_NE(editor, nullptr);
+        HWND in_place = GetDlgItem(editor->GetHwnd(), editor_res::kInPlaceId);
+        WCHAR name[40] = {};
+        GetClassNameW(in_place, name, 40);
+        edited_control = name;
+        edited_text = driver_.Text(in_place);
+        EXPECT_TRUE(driver_.PressTitleOk());
+      },
+      [&] {
+        after = ReadFound();
+        tap_row(1);
+      },
+      [&] { EXPECT_TRUE(driver_.PressTitleOk()) << "the detail view closed with OK"; },
+      [&] { after_ok = ReadFound(); },
+  });
+  EXPECT_EQ(before.oids, (std::vector<CEOID>{plan_}));
+  EXPECT_TRUE(detail_seen);
+  EXPECT_EQ(detail_subject, u"Plan");
+  EXPECT_EQ(edited_control, u"COMBOBOX") << "the editor opens on the subject";
+  EXPECT_EQ(edited_text, u"Plan");
+  EXPECT_EQ(after.subjects, (std::vector<std::u16string>{u"Plan", u"plan B"}));
+  EXPECT_EQ(after.count_text, u" Found: 2");
+  EXPECT_EQ(after_ok.subjects, after.subjects) << "OK in the detail view opens no editor";
+  EXPECT_EQ(app_->Selection().current, 0u) << "the main list's selection is not the found list's";
+  EXPECT_EQ(app_->Selection().first_field, 0);
+  EXPECT_EQ(driver_.stuck_count(), 0);
 }
 
 // ---- the dialog -----------------------------------------------------------------
