@@ -6,6 +6,8 @@
 #include "app/entries/sort_order.h"
 #include "app/filter/filter_dialog.h"
 #include "app/filter/show_menu.h"
+#include "app/find/find_dialog.h"
+#include "app/find/found_dialog.h"
 #include "app/main_window/about_box.h"
 #include "app/main_window/context_menu.h"
 #include "app/main_window/pim_handover.h"
@@ -177,6 +179,9 @@ void JournalWindow::OnCommand(WORD code, WORD id) {
     case res::kCmdFilterDialog:
       RunFilterDialog();
       break;
+    case res::kCmdFind:
+      RunFind();
+      break;
     case res::kCmdFilterSave:
       context_.filter->Save();
       break;
@@ -312,6 +317,13 @@ void JournalWindow::RunFilterDialog() {
   FilterDialog::Run(*context_.filter, context_.module, GetHwnd());
   list_.Refill();
   UpdateShowLabel();
+}
+
+void JournalWindow::RunFind() {
+  FindDialog::Run(find_, *context_.settings, context_.module, GetHwnd());
+  FoundDialog::Run(find_, *context_.settings, *context_.journal, context_.selection->current, context_.module,
+                   GetHwnd());
+  list_.Refill();
 }
 
 void JournalWindow::ResetFilter() {

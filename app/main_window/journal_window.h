@@ -10,6 +10,7 @@
 #include "app/entries/entry_list.h"
 #include "app/entries/entry_selection.h"
 #include "app/filter/entry_filter.h"
+#include "app/find/find_state.h"
 #include "app/main_window/header_bar.h"
 #include "app/main_window/owner_drawn_menu.h"
 #include "app/main_window/pim_handover.h"
@@ -71,6 +72,9 @@ class JournalWindow : public WindowBase {
   void CancelDetail();
   void OnHeaderDropDown(int button);
   void RunFilterDialog();
+  // The search dialog, then the result list over the search it describes;
+  // the list refilled after.
+  void RunFind();
   void ResetFilter();
   void UpdateShowLabel();
   void Close();
@@ -79,6 +83,7 @@ class JournalWindow : public WindowBase {
   HeaderBar header_;
   EntryList list_;
   MenuLook context_look_;
+  FindState find_;
   bool holding_ = false;
   std::vector<std::pair<WPARAM, LPARAM>> held_hand_overs_;
   bool com_initialised_ = false;

@@ -5,6 +5,7 @@
 #include "app/editing/editor_resources.h"
 #include "app/editing/contact_picker.h"
 #include "app/filter/filter_template.h"
+#include "app/find/find_template.h"
 #include "app/lock/keypad_template.h"
 #include "app/resources/about_template.h"
 #include "app/resources/embedded_files.h"
@@ -95,6 +96,8 @@ void RegisterAppResources(HINSTANCE module) {
   gui::RegisterDialogResource(module, kKeypadTemplate, KeypadTemplate());
   gui::RegisterDialogResource(module, kFilterTemplate, FilterTemplate());
   gui::RegisterMenuBarResource(module, kFilterMenuBar, FilterMenuBar());
+  gui::RegisterDialogResource(module, kFindTemplate, FindTemplate());
+  gui::RegisterDialogResource(module, kFoundTemplate, FoundTemplate());
   editor_res::RegisterEditorResources(module);
   RegisterStringTable(module, {
                                   {kStrPasswordRow, u"Password"},

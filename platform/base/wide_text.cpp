@@ -1,6 +1,7 @@
 #include "platform/base/wide_text.h"
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -40,7 +41,29 @@ WCHAR CharLowerOne(WCHAR c) {
 }
 
 void CharUpperInPlace(std::u16string& text) {
-  for (char16_t& c : text) c = CharUpperOne(c);
+  // Long texts (notes being searched) are mostly ASCII: eight units at a
+  // time while they are, one at a time through the full mapping otherwise.
+  using Units = std::uint16_t __attribute__((vector_size(16)));
+  constexpr std::size_t kBlock = sizeof(Units) / sizeof(char16_t);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (i + kBlock <= text.size()) {
+      Units block;
+      std::memcpy(&block, text.data() + i, sizeof block);
+      const Units wide = block >= 0x80;
+      std::uint64_t halves[2];
+      std::memcpy(halves, &wide, sizeof halves);
+      if ((halves[0] | halves[1]) == 0) {
+        const Units lower = (block >= u'a') & (block <= u'z');
+        block -= lower & 32;
+        std::memcpy(text.data() + i, &block, sizeof block);
+        i += kBlock;
+        continue;
+      }
+    }
+    text[i] = CharUpperOne(text[i]);
+    ++i;
+  }
 }
 
 int CompareWide(LPCWSTR a, LPCWSTR b) {

@@ -7,21 +7,26 @@ namespace ink {
 std::u16string CleanText(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
+  // Runs of ordinary characters are copied whole.
+  std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
+    if (c >= 0x20 && c != kObjectMark) continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
     if (c == u'\r') {
       out.push_back(kParagraphMark);
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      if (i + 1 < text.size() && text[i + 1] == u'\n') {
+        ++i;
+        run = i + 1;
+      }
     } else if (c == u'\n') {
       out.push_back(kParagraphMark);
     } else if (c == kTab || c == kLineBreak) {
       out.push_back(c);
-    } else if (c < 0x20 || c == kObjectMark) {
-      continue;
-    } else {
-      out.push_back(c);
     }
   }
+  out.append(text.data() + run, text.size() - run);
   return out;
 }
 

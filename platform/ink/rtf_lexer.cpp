@@ -1,5 +1,8 @@
 #include "platform/ink/rtf_lexer_internal.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace ink::rtf {
@@ -7,6 +10,34 @@ namespace {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Bytes that end a run of text.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (const char c : {'\\', '{', '}', '\r', '\n'}) special[static_cast<unsigned char>(c)] = true;
+  return special;
+}();
+bool IsSpecial(char c) { return kSpecial[static_cast<unsigned char>(c)]; }
+
+static_assert(std::endian::native == std::endian::little, "the block scans read hits from the low end");
+
+// The number of bytes from `from` before the first one that ends a run of
+// text. Sixteen bytes are tested at a time: notes are mostly plain text.
+std::size_t PlainRunLength(std::string_view input, std::size_t from) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  std::size_t pos = from;
+  for (; pos + sizeof(Bytes) <= input.size(); pos += sizeof(Bytes)) {
+    Bytes block;
+    std::memcpy(&block, input.data() + pos, sizeof block);
+    const Bytes hits = (block == '\\') | (block == '{') | (block == '}') | (block == '\r') | (block == '\n');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    // A hit is a byte of all ones; the lowest one is the first (little-endian halves).
+    if (halves[0] != 0) return pos + static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8 - from;
+    if (halves[1] != 0) return pos + 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8 - from;
+  }
+  while (pos < input.size() && !IsSpecial(input[pos])) ++pos;
+  return pos - from;
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,9 +68,10 @@ Token Lexer::Next() {
       if (token.kind == Token::Kind::kEnd && pos_ < input_.size()) continue;  // dropped escape
       return token;
     }
-    ++pos_;
+    const std::size_t length = PlainRunLength(input_, pos_);
     Token token{Token::Kind::kText};
-    token.byte = static_cast<std::uint8_t>(c);
+    token.text = input_.substr(pos_, length);
+    pos_ += length;
     return token;
   }
   return Token{Token::Kind::kEnd};

@@ -18,7 +18,8 @@ struct Token {
   bool has_param = false;
   std::int32_t param = 0;  // saturates at the int32 range
   char symbol = 0;         // kControlSymbol
-  std::uint8_t byte = 0;   // kText and kHexByte
+  std::uint8_t byte = 0;   // kHexByte
+  std::string_view text;   // kText: a run of plain bytes, never empty
 };
 
 class Lexer {
@@ -26,7 +27,8 @@ class Lexer {
   explicit Lexer(std::string_view input) : input_(input) {}
 
   // The next token. CR and LF between tokens are skipped (they carry no
-  // meaning in RTF). A hex escape without two hex digits is dropped; the data
+  // meaning in RTF). Plain bytes come as one kText token for the whole run
+  // up to the next brace, backslash, CR or LF. A hex escape without two hex digits is dropped; the data
   // of \binN (at most what is left) is skipped and reported as one kBinary token.
   Token Next();
 

@@ -1,6 +1,9 @@
 #include "platform/ink/rtf_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -9,6 +12,7 @@
 #include "platform/base/codepage.h"
 #include "platform/ink/ink_codec.h"
 #include "platform/ink/plain_text.h"
+#include "platform/ink/plain_text_internal.h"
 #include "platform/ink/rtf_lexer_internal.h"
 
 namespace ink {
@@ -70,8 +74,19 @@ struct WordAction {
   char16_t ch = 0;
 };
 
-const std::unordered_map<std::string_view, WordAction>& Words() {
-  static const auto* words = new std::unordered_map<std::string_view, WordAction>{
+// FNV-1a: control words are short, and a note names a few dozen of them.
+struct WordHash {
+  std::size_t operator()(std::string_view word) const {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : word) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return hash;
+  }
+};
+
+using WordTable = std::unordered_map<std::string_view, WordAction, WordHash>;
+
+const WordTable& Words() {
+  static const auto* words = new WordTable{
       // Destinations whose text is not the document's text.
       {"fonttbl", {Action::kSkipDest}}, {"filetbl", {Action::kSkipDest}}, {"stylesheet", {Action::kSkipDest}},
       {"listtable", {Action::kSkipDest}}, {"listoverridetable", {Action::kSkipDest}},
@@ -128,11 +143,48 @@ bool IsSupportedCodePage(std::int32_t code_page) {
   return MultiByteToWideChar(static_cast<UINT>(code_page), 0, "A", 1, &out, 1) == 1;
 }
 
+// The character of each byte in a code page of one character per byte,
+// kept for the last code page asked for on this thread.
+const std::array<char16_t, 256>& ByteTable(UINT code_page) {
+  thread_local UINT filled_for = 0;
+  thread_local std::array<char16_t, 256> table{};
+  if (filled_for != code_page) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char in = static_cast<char>(byte);
+      WCHAR out = 0;
+      table[static_cast<std::size_t>(byte)] = MultiByteToWideChar(code_page, 0, &in, 1, &out, 1) == 1 ? out : 0xFFFD;
+    }
+    filled_for = code_page;
+  }
+  return table;
+}
+
 int HexDigit(std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+static_assert(std::endian::native == std::endian::little, "the block scans read hits from the low end");
+
+// The position of the first byte below 0x20 from `from` on; text.size()
+// when there is none. Sixteen bytes are tested at a time.
+std::size_t NextControlByte(std::string_view text, std::size_t from) {
+  using Bytes = std::uint8_t __attribute__((vector_size(16)));
+  std::size_t pos = from;
+  for (; pos + sizeof(Bytes) <= text.size(); pos += sizeof(Bytes)) {
+    Bytes block;
+    std::memcpy(&block, text.data() + pos, sizeof block);
+    const Bytes hits = block < 0x20;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    // A hit is a byte of all ones; the lowest one is the first (little-endian halves).
+    if (halves[0] != 0) return pos + static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
+    if (halves[1] != 0) return pos + 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
+  }
+  while (pos < text.size() && static_cast<std::uint8_t>(text[pos]) >= 0x20) ++pos;
+  return pos;
 }
 
 bool LooksLikeRtf(std::string_view bytes) {
@@ -143,6 +195,13 @@ bool LooksLikeRtf(std::string_view bytes) {
 class Reader {
  public:
   explicit Reader(std::string_view bytes) : lexer_(bytes) {}
+  // Reads the plain text only: it goes to *plain as ToPlainText would give
+  // it, and Run returns empty content.
+  Reader(std::string_view bytes, std::u16string* plain) : lexer_(bytes), plain_(plain) {
+    // Room for the whole text at once: a note's text is about as long as its stream.
+    plain_->reserve(bytes.size());
+    pending_text_.reserve(bytes.size());
+  }
 
   RichText Run(RtfReadInfo& info);
 
@@ -155,6 +214,8 @@ class Reader {
   void OnWord(const Token& token);
   void OnSymbol(char symbol);
   void OnByte(std::uint8_t byte, bool from_hex);
+  // A run of plain bytes: as OnByte for each, collected in one go.
+  void OnText(std::string_view run);
   void EmitChar(char16_t c);
   void FlushBytes();
   void FlushText();
@@ -170,9 +231,13 @@ class Reader {
   UINT code_page_ = kStreamCodePage;
 
   std::string pending_bytes_;  // text bytes not yet decoded (several may form one character)
+  std::array<char16_t, 256> byte_table_{};  // the character of each byte in byte_table_page_
+  UINT byte_table_page_ = 0;
   std::u16string pending_text_;
   CharFormat pending_format_;
   RichText out_;
+  std::u16string* plain_ = nullptr;
+  bool plain_ends_with_paragraph_ = false;
 
   std::vector<COLORREF> colours_;
   int red_ = 0, green_ = 0, blue_ = 0;
@@ -205,9 +270,17 @@ RichText Reader::Run(RtfReadInfo& info) {
       continue;
     }
     if (groups_.empty() || overflow_ > 0) continue;
+    std::string_view run = token.text;
     if (fallback_left_ > 0) {
-      --fallback_left_;
-      continue;
+      // Each byte of a run counts as one fallback character.
+      if (token.kind != Token::Kind::kText) {
+        --fallback_left_;
+        continue;
+      }
+      const std::size_t dropped = std::min<std::size_t>(static_cast<std::size_t>(fallback_left_), run.size());
+      run.remove_prefix(dropped);
+      fallback_left_ -= static_cast<int>(dropped);
+      if (run.empty()) continue;
     }
     if (Top().ignorable && token.kind != Token::Kind::kControlWord) {
       Top().ignorable = false;
@@ -221,7 +294,7 @@ RichText Reader::Run(RtfReadInfo& info) {
         OnSymbol(token.symbol);
         break;
       case Token::Kind::kText:
-        OnByte(token.byte, false);
+        OnText(run);
         break;
       case Token::Kind::kHexByte:
         OnByte(token.byte, true);
@@ -235,6 +308,10 @@ RichText Reader::Run(RtfReadInfo& info) {
   overflow_ = 0;
   while (!groups_.empty()) PopGroup();
   FlushText();
+  if (plain_ != nullptr) {
+    if (plain_ends_with_paragraph_) plain_->resize(plain_->size() - 2);
+    return {};
+  }
   if (out_.Length() > 0 && out_.CharAt(out_.Length() - 1) == kParagraphMark) out_.Erase(out_.Length() - 1, 1);
   return std::move(out_);
 }
@@ -445,6 +522,23 @@ void Reader::OnByte(std::uint8_t byte, bool from_hex) {
   }
 }
 
+void Reader::OnText(std::string_view run) {
+  if (Top().dest != Dest::kBody) {
+    for (const char c : run) OnByte(static_cast<std::uint8_t>(c), false);
+    return;
+  }
+  if (!InText()) return;
+  // Control bytes are dropped, a tab is a character of its own.
+  std::size_t start = 0;
+  for (std::size_t i = NextControlByte(run, 0); i < run.size(); i = NextControlByte(run, i + 1)) {
+    const auto byte = static_cast<std::uint8_t>(run[i]);
+    pending_bytes_.append(run.data() + start, i - start);
+    if (byte == '\t') EmitChar(kTab);
+    start = i + 1;
+  }
+  pending_bytes_.append(run.data() + start, run.size() - start);
+}
+
 void Reader::EmitChar(char16_t c) {
   FlushBytes();
   if (!InText()) return;
@@ -457,17 +551,55 @@ void Reader::EmitChar(char16_t c) {
 // code page; they were all read in the current group and format.
 void Reader::FlushBytes() {
   if (pending_bytes_.empty()) return;
-  const std::u16string text = AnsiToWide(pending_bytes_, code_page_);
-  pending_bytes_.clear();
-  if (groups_.empty()) return;
+  if (groups_.empty()) {
+    pending_bytes_.clear();
+    return;
+  }
   if (!pending_text_.empty() && pending_format_ != Top().format) FlushText();
   pending_format_ = Top().format;
-  pending_text_ += text;
+  if (code_page_ == CP_UTF8) {
+    pending_text_ += AnsiToWide(pending_bytes_, code_page_);
+  } else {
+    // The other code pages give one character per byte.
+    if (byte_table_page_ != code_page_) {
+      byte_table_ = ByteTable(code_page_);
+      byte_table_page_ = code_page_;
+    }
+    const std::size_t start = pending_text_.size();
+    pending_text_.resize(start + pending_bytes_.size());
+    char16_t* out = pending_text_.data() + start;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(pending_bytes_.data());
+    const std::size_t count = pending_bytes_.size();
+    // Blocks of ASCII, the same in each of these code pages, are widened
+    // without the table.
+    constexpr std::size_t kBlock = 16;
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+      std::uint64_t halves[2];
+      std::memcpy(halves, in + i, sizeof halves);
+      if (((halves[0] | halves[1]) & 0x8080808080808080ull) == 0) {
+        using Bytes = std::uint8_t __attribute__((vector_size(kBlock)));
+        using Units = std::uint16_t __attribute__((vector_size(2 * kBlock)));
+        Bytes bytes;
+        std::memcpy(&bytes, in + i, sizeof bytes);
+        const Units units = __builtin_convertvector(bytes, Units);
+        std::memcpy(out + i, &units, sizeof units);
+      } else {
+        for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = byte_table_[in[i + k]];
+      }
+    }
+    for (; i < count; ++i) out[i] = byte_table_[in[i]];
+  }
+  pending_bytes_.clear();
 }
 
 void Reader::FlushText() {
   if (pending_text_.empty()) return;
-  out_.AppendText(pending_text_, pending_format_);
+  if (plain_ != nullptr) {
+    AppendPlainText(pending_text_, plain_, &plain_ends_with_paragraph_);
+  } else {
+    out_.AppendText(pending_text_, pending_format_);
+  }
   pending_text_.clear();
 }
 
@@ -493,7 +625,11 @@ void Reader::FinishInk() {
     return;
   }
   FlushText();
-  out_.AppendInk(std::move(*object));
+  if (plain_ != nullptr) {
+    plain_ends_with_paragraph_ = false;  // the ink shows nothing in plain text, but ends the content
+  } else {
+    out_.AppendInk(std::move(*object));
+  }
   ++info_->ink_objects;
 }
 
@@ -513,6 +649,18 @@ RichText ReadRtf(std::string_view bytes, RtfReadInfo* info) {
     return FromPlainText(AnsiToWide(bytes, kStreamCodePage));
   }
   return Reader(bytes.substr(bytes.find('{'))).Run(result);
+}
+
+std::u16string ReadRtfPlainText(std::string_view bytes) {
+  std::u16string plain;
+  if (!LooksLikeRtf(bytes)) {
+    bool ends_with_paragraph = false;
+    AppendPlainText(AnsiToWide(bytes, kStreamCodePage), &plain, &ends_with_paragraph);
+    return plain;
+  }
+  RtfReadInfo info;
+  Reader(bytes.substr(bytes.find('{')), &plain).Run(info);
+  return plain;
 }
 
 }  // namespace ink

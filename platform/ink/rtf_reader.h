@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/ink/rich_text.h"
@@ -22,5 +23,9 @@ struct RtfReadInfo {
 // Bad input never fails: the result is what could be read. One paragraph mark
 // at the very end (the mark that closes the last paragraph) is not kept.
 RichText ReadRtf(std::string_view bytes, RtfReadInfo* info = nullptr);
+
+// The plain text of the same bytes, as ToPlainText(ReadRtf(bytes)) gives it,
+// without building the rich content: for reading many notes (search).
+std::u16string ReadRtfPlainText(std::string_view bytes);
 
 }  // namespace ink

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ink/ink_codec.h"
 #include "platform/ink/plain_text.h"
@@ -157,6 +158,48 @@ TEST(RtfReaderTest, InkGroupsAreCheckedBeforeTheyAreKept) {
   }
   // Desktop programs skip the group: so does a reader that meets it in a skipped place.
   EXPECT_EQ(ReadRtf("{\\rtf1{\\info" + InkGroup(good) + "}x}").Text(), u"x");
+}
+
+// Reading only the plain text must give what the rich content gives, for
+// every kind of input: the search reads notes this way.
+TEST(RtfReaderTest, PlainTextReadStraightIsThePlainTextOfTheContent) {
+  const std::string good_ink = InkGroup(HexOf(ink_test::Ink(3)));
+  std::vector<std::string> inputs = {
+      "",
+      "plain bytes, not RTF\r\nsecond line\r",
+      "{\\rtf1 a\\par}",
+      "{\\rtf1 a\\par\\par}",
+      "{\\rtf1 a\\line}",
+      "{\\rtf1 a\\par\\-}",
+      "{\\rtf1 a\\par" + good_ink + "}",
+      "{\\rtf1 a\\par" + InkGroup("ZZ") + "}",
+      "{\\rtf1 a\\'0d\\'0ab\\'0d}",
+      "{\\rtf1 a\\u13 {\\b\\u10 }c\\u13\\u10 d}",
+      "{\\rtf1 tab\\'09inside\\tab and\\u-4 \\u65532 ?x\\'ad}",
+      "{\\rtf1\\uc2 \\u937 abcdef\\uc0\\u937 g}",
+      "{\\rtf1 {\\v hidden}{\\*\\unknown skipped}{\\fonttbl{\\f0 Arial;}}shown}",
+      "{\\rtf1\\ansicpg65001 \\'c3\\'a9t\\'e9}",
+      "{\\rtf1 0123456789abcde\\par 0123456789abcdef\\par 0123456789abcdefg\\par}",
+      "{\\rtf1 cut short {\\b bold",
+      "{\\rtf1 \\\\ \\{ \\} \\~\\_ caf\\'e9 \\emdash}",
+  };
+  for (const ink_test::Sample& sample : ink_test::kDesktopSamples) inputs.push_back(sample.rtf);
+  // And random streams made of the pieces above.
+  const char* const pieces[] = {"{", "}", "\\par ", "\\line ", "\\tab ", "\\-", "\\b ", "\\b0 ", "\\'0d",
+                                "\\'0a", "\\'e9", "\\'ad", "\\u13 ", "\\u10 ", "\\u-4 ?", "\\uc0 ", "\\v ",
+                                "\\*\\x ", "text ", "0123456789abcdefghij", "\r\n", "\t", "\\\\", good_ink.c_str()};
+  std::uint32_t seed = 12345;
+  for (int n = 0; n < 400; ++n) {
+    std::string rtf = "{\\rtf1 ";
+    const int count = 1 + static_cast<int>(seed % 40);
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      rtf += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+    }
+    if (n % 3 != 0) rtf += "}";
+    inputs.push_back(rtf);
+  }
+  for (const std::string& rtf : inputs) EXPECT_EQ(ReadRtfPlainText(rtf), PlainOf(rtf)) << rtf;
 }
 
 }  // namespace
