@@ -10,7 +10,7 @@
 #include "platform/registry/registry.h"
 #include "tests/pim/run_process.h"
 #include "tests/support/temp_root.h"
-#include "tools/device_pim/com_ptr.h"
+#include "tools/common/com_ptr.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/pim/pim_object_model.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_root.h"
-#include "tools/device_pim/com_ptr.h"
+#include "tools/common/com_ptr.h"
 
 namespace pim_testing {
 

@@ -1,4 +1,4 @@
-#include "tools/device_pim/options.h"
+#include "tools/common/options.h"
 
 bool Options::Parse(const std::vector<std::string>& args, const std::set<std::string>& valued,
                     const std::set<std::string>& flags, std::string* error) {

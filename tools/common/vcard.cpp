@@ -1,4 +1,4 @@
-#include "tools/device_pim/vcard.h"
+#include "tools/common/vcard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -398,6 +398,9 @@ class CardReader {
     else if (!c.first_name.empty()) c.file_as = c.first_name;
     else if (!full_name_.empty()) c.file_as = full_name_;
     else c.file_as = c.company;
+    if (!full_name_.empty()) c.full_name = full_name_;
+    else if (!c.first_name.empty() && !c.last_name.empty()) c.full_name = c.first_name + u" " + c.last_name;
+    else c.full_name = c.first_name + c.last_name;
     if (c.file_as.empty()) {
       result_.problems.push_back(Problem{card_line_, "card ending at line " + std::to_string(end_line) +
                                                          " has no name (FN, N or ORG)",
