@@ -24,7 +24,7 @@
 #include "tests/support/temp_root.h"
 
 #ifdef DEVICE_PIM_PATH
-#include "tests/pim/run_process.h"
+#include "tests/support/run_process.h"
 #endif
 
 namespace {
@@ -249,7 +249,7 @@ TEST_F(PimCommandTest, DevicePimRegistersTheLibraryAndItsCommandStartsTheJournal
   const std::string device = root_.path().string();
   auto run = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {DEVICE_PIM_PATH, "--device-root", device});
-    return pim_testing::RunProcess(args, {}, root_.path());
+    return testing_support::RunProcess(args, {}, root_.path());
   };
   const auto added = run({"add-contact", "--file-as", "Doe, Jane"});
   ASSERT_EQ(added.exit_code, 0) << added.err;

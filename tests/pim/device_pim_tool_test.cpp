@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/registry/registry.h"
-#include "tests/pim/run_process.h"
+#include "tests/support/run_process.h"
 #include "tests/support/temp_root.h"
 
 namespace {
@@ -31,9 +31,9 @@ std::vector<std::string> Fields(const std::string& line) {
 
 class DevicePimToolTest : public ::testing::Test {
  protected:
-  pim_testing::ProcessResult Run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+  testing_support::ProcessResult Run(std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.begin(), {DEVICE_PIM_PATH, "--device-root", device_.string()});
-    return pim_testing::RunProcess(args, env, root_.path());
+    return testing_support::RunProcess(args, env, root_.path());
   }
 
   // Runs a command that prints an identifier.
@@ -174,7 +174,7 @@ TEST_F(DevicePimToolTest, ImportVCardKeepsTheGoodCardsAndNamesTheBadOnesLine) {
 
 class AddJournalEntryTest : public DevicePimToolTest {
  protected:
-  pim_testing::ProcessResult RunCommand(std::vector<std::string> args) {
+  testing_support::ProcessResult RunCommand(std::vector<std::string> args) {
     args.insert(args.begin(), "add-journal-entry");
     return Run(args, {"ORVAN_LIBRARY_PATH=" + std::string(PIM_TEST_ADDIN_DIR), "PIM_TEST_ADDIN_LOG=" + log_.string()});
   }

@@ -7,7 +7,7 @@
 #include "platform/pim/pim_display.h"
 #include "tests/pim/pim_fixture.h"
 
-namespace pim_testing {
+namespace testing_support {
 namespace {
 
 using Names = std::vector<std::u16string>;
@@ -338,4 +338,4 @@ TEST_F(PimTest, DisplayShowsTheItemsCard) {
 }
 
 }  // namespace
-}  // namespace pim_testing
+}  // namespace testing_support

@@ -8,7 +8,7 @@
 #include "platform/objectstore/objectstore.h"
 #include "platform/pim/pim_object_model.h"
 #include "platform/registry/registry.h"
-#include "tests/pim/run_process.h"
+#include "tests/support/run_process.h"
 #include "tests/support/temp_root.h"
 #include "tools/common/com_ptr.h"
 
@@ -27,7 +27,7 @@ TEST(PimOutsideActivationTest, CoCreateInstanceLoadsTheRegisteredLibrary) {
             REGDB_E_CLASSNOTREG);
   UnbindRegistry();
 
-  const auto added = pim_testing::RunProcess(
+  const auto added = testing_support::RunProcess(
       {DEVICE_PIM_PATH, "--device-root", device.string(), "add-contact", "--file-as", "Outside, Olga"}, {},
       root.path());
   ASSERT_EQ(added.exit_code, 0) << added.err;

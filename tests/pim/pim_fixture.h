@@ -13,7 +13,7 @@
 #include "tests/support/temp_root.h"
 #include "tools/common/com_ptr.h"
 
-namespace pim_testing {
+namespace testing_support {
 
 // A BSTR for the length of one call.
 class Text {
@@ -60,4 +60,4 @@ class PimTest : public ::testing::Test {
   ComPtr<IPOutlookApp> app_;
 };
 
-}  // namespace pim_testing
+}  // namespace testing_support

@@ -7,7 +7,7 @@
 #include "platform/base/wide_text.h"
 #include "tests/pim/pim_fixture.h"
 
-namespace pim_testing {
+namespace testing_support {
 namespace {
 
 using Names = std::vector<std::u16string>;
@@ -246,4 +246,4 @@ TEST_F(DatedRestrictTest, AppointmentsComeInStartOrderAndTasksInDueOrderUndatedL
 }
 
 }  // namespace
-}  // namespace pim_testing
+}  // namespace testing_support

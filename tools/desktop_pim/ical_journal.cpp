@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "tools/common/line_ends.h"
 #include "tools/common/utf8_check.h"
 
 namespace ical {
@@ -30,21 +31,13 @@ using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
 
 // ---- Export ----------------------------------------------------------------
 
-std::string WithoutCarriageReturns(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
-  return out;
-}
-
 void AddText(icalcomponent* journal, icalproperty* (*make)(const char*), const std::string& text) {
-  if (!text.empty()) icalcomponent_add_property(journal, make(WithoutCarriageReturns(text).c_str()));
+  if (!text.empty()) icalcomponent_add_property(journal, make(WithLf(text).c_str()));
 }
 
 void AddX(icalcomponent* journal, const char* name, const std::string& text) {
   if (text.empty()) return;
-  icalproperty* p = icalproperty_new_x(WithoutCarriageReturns(text).c_str());
+  icalproperty* p = icalproperty_new_x(WithLf(text).c_str());
   icalproperty_set_x_name(p, name);
   icalcomponent_add_property(journal, p);
 }
@@ -106,14 +99,7 @@ icalcomponent* JournalComponent(const JournalItem& item) {
 
 // ---- Import ----------------------------------------------------------------
 
-std::string WithCrLf(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\n' && (p == text || p[-1] != '\r')) out.push_back('\r');
-    out.push_back(*p);
-  }
-  return out;
-}
+const char* NonNull(const char* text) { return text != nullptr ? text : ""; }
 
 bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
   if (line.size() < prefix.size()) return false;
@@ -179,15 +165,15 @@ class JournalReader {
     item->subject = TextOf(ICAL_SUMMARY_PROPERTY, icalproperty_get_summary);
     for (icalproperty* p = First(ICAL_DESCRIPTION_PROPERTY); p != nullptr; p = Next(ICAL_DESCRIPTION_PROPERTY)) {
       if (!item->body.empty()) item->body += "\r\n";
-      item->body += WithCrLf(icalproperty_get_description(p));
+      item->body += WithCrLf(NonNull(icalproperty_get_description(p)));
     }
     for (icalproperty* p = First(ICAL_CATEGORIES_PROPERTY); p != nullptr; p = Next(ICAL_CATEGORIES_PROPERTY)) {
       const char* name = icalproperty_get_categories(p);
       if (name != nullptr && *name != '\0') item->categories.push_back(name);
     }
     for (icalproperty* p = First(ICAL_X_PROPERTY); p != nullptr; p = Next(ICAL_X_PROPERTY)) {
-      const std::string name = icalproperty_get_x_name(p);
-      const std::string value = WithCrLf(icalproperty_get_x(p));
+      const std::string name = NonNull(icalproperty_get_x_name(p));
+      const std::string value = WithCrLf(NonNull(icalproperty_get_x(p)));
       if (name == kTypeProperty) item->type = value;
       else if (name == kCompaniesProperty) item->companies = value;
       else if (name == kContactProperty && !value.empty()) item->contacts.push_back(value);
@@ -297,7 +283,7 @@ class JournalReader {
   bool MomentOf(icalproperty* p, const char* name, Moment* moment, std::string* error) {
     icaltimetype t = icalproperty_isa(p) == ICAL_DTSTART_PROPERTY ? icalproperty_get_dtstart(p)
                                                                    : icalproperty_get_dtend(p);
-    const std::string what = std::string(name) + " " + icalproperty_get_value_as_string(p);
+    const std::string what = std::string(name) + " " + NonNull(icalproperty_get_value_as_string(p));
     if (icaltime_is_null_time(t) || t.year < 1601 || t.year > 9999)
       return Fail(what + " is not a date-time between the years 1601 and 9999", error);
     SYSTEMTIME fields;

@@ -1,4 +1,4 @@
-#include "tests/pim/run_process.h"
+#include "tests/support/run_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace pim_testing {
+namespace testing_support {
 namespace {
 
 std::string ReadAll(const std::filesystem::path& file) {
@@ -67,4 +67,4 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector
   return result;
 }
 
-}  // namespace pim_testing
+}  // namespace testing_support

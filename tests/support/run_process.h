@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace pim_testing {
+namespace testing_support {
 
 struct ProcessResult {
   int exit_code = -1;  // -1 when it did not exit normally
@@ -19,4 +19,4 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          const std::filesystem::path& scratch);
 
-}  // namespace pim_testing
+}  // namespace testing_support
