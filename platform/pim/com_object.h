@@ -2,9 +2,7 @@
 // live objects and server locks that DllCanUnloadNow reports. Internal.
 #pragma once
 
-#include <atomic>
-
-#include "platform/com/unknown.h"
+#include "platform/com/com_object.h"
 
 namespace pim::internal {
 
@@ -15,35 +13,8 @@ void AddServerLock(long delta);
 
 void CountObject(long delta);
 
+// Every object of the PIM counts itself in the library's live objects.
 template <class Interface>
-class ComObject : public Interface {
- public:
-  ComObject() { CountObject(1); }
-  virtual ~ComObject() { CountObject(-1); }
-  ComObject(const ComObject&) = delete;
-  ComObject& operator=(const ComObject&) = delete;
-
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  // Hands out this object as the interface it implements.
-  HRESULT Answer(void** object) {
-    *object = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-  static HRESULT Refuse(void** object) {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
+using ComObject = com::ComObject<Interface, &CountObject>;
 
 }  // namespace pim::internal

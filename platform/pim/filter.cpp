@@ -6,88 +6,6 @@
 namespace pim::internal {
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-// A cursor over the filter text; every Take* call either consumes what it
-// names or leaves the position where it was.
-class Reader {
- public:
-  explicit Reader(std::u16string_view text) : text_(text) {}
-
-  void SkipBlanks() {
-    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
-  }
-  bool AtEnd() const { return pos_ >= text_.size(); }
-
-  bool TakeChar(char16_t c) {
-    if (pos_ < text_.size() && text_[pos_] == c) {
-      ++pos_;
-      return true;
-    }
-    return false;
-  }
-
-  // [Name]: the text between the brackets, trimmed.
-  bool TakeProperty(std::u16string_view* name) {
-    if (!TakeChar(u'[')) return false;
-    const std::size_t close = text_.find(u']', pos_);
-    if (close == std::u16string_view::npos) return false;
-    std::u16string_view inner = text_.substr(pos_, close - pos_);
-    while (!inner.empty() && IsBlank(inner.front())) inner.remove_prefix(1);
-    while (!inner.empty() && IsBlank(inner.back())) inner.remove_suffix(1);
-    pos_ = close + 1;
-    *name = inner;
-    return true;
-  }
-
-  bool TakeOperator(FilterOp* op) {
-    if (TakeText(u"<>")) *op = FilterOp::kNotEqual;
-    else if (TakeText(u"<=")) *op = FilterOp::kLessEqual;
-    else if (TakeText(u">=")) *op = FilterOp::kGreaterEqual;
-    else if (TakeChar(u'=')) *op = FilterOp::kEqual;
-    else if (TakeChar(u'<')) *op = FilterOp::kLess;
-    else if (TakeChar(u'>')) *op = FilterOp::kGreater;
-    else return false;
-    return true;
-  }
-
-  // "value" with "" standing for one quote.
-  bool TakeQuoted(std::u16string* value) {
-    if (!TakeChar(u'"')) return false;
-    value->clear();
-    while (pos_ < text_.size()) {
-      const char16_t c = text_[pos_++];
-      if (c != u'"') {
-        value->push_back(c);
-      } else if (pos_ < text_.size() && text_[pos_] == u'"') {
-        value->push_back(u'"');
-        ++pos_;
-      } else {
-        return true;
-      }
-    }
-    return false;  // no closing quote
-  }
-
-  // The word AND (any case), followed by a blank or an opening bracket.
-  bool TakeAnd() {
-    if (text_.size() - pos_ < 3 || !EqualsNoCase(text_.substr(pos_, 3), u"AND")) return false;
-    if (pos_ + 3 < text_.size() && !IsBlank(text_[pos_ + 3]) && text_[pos_ + 3] != u'[') return false;
-    pos_ += 3;
-    return true;
-  }
-
- private:
-  bool TakeText(std::u16string_view what) {
-    if (text_.substr(pos_, what.size()) != what) return false;
-    pos_ += what.size();
-    return true;
-  }
-
-  std::u16string_view text_;
-  std::size_t pos_ = 0;
-};
-
 bool ParseFlag(std::u16string_view text, bool* flag) {
   if (text == u"1" || EqualsNoCase(text, u"true")) *flag = true;
   else if (text == u"0" || EqualsNoCase(text, u"false")) *flag = false;
@@ -126,26 +44,17 @@ bool Holds(FilterOp op, int order) {
 }  // namespace
 
 HRESULT Filter::Parse(const KindSchema& schema, std::u16string_view text, Filter* out) {
+  std::vector<automation::FilterTerm> terms;
+  if (FAILED(automation::ParseFilterText(text, &terms))) return E_INVALIDARG;
   Filter filter;
   filter.schema_ = &schema;
-  Reader reader(text);
-  for (;;) {
-    reader.SkipBlanks();
-    std::u16string_view name;
-    if (!reader.TakeProperty(&name)) return E_INVALIDARG;
+  for (const automation::FilterTerm& term : terms) {
     FilterClause clause;
-    clause.field = schema.FindField(name);
+    clause.field = schema.FindField(term.property);
     if (clause.field < 0) return E_INVALIDARG;
-    reader.SkipBlanks();
-    if (!reader.TakeOperator(&clause.op)) return E_INVALIDARG;
-    reader.SkipBlanks();
-    std::u16string value;
-    if (!reader.TakeQuoted(&value)) return E_INVALIDARG;
-    if (!ConvertValue(schema.fields[clause.field], value, &clause.value)) return E_INVALIDARG;
+    clause.op = term.op;
+    if (!ConvertValue(schema.fields[clause.field], term.value, &clause.value)) return E_INVALIDARG;
     filter.clauses_.push_back(std::move(clause));
-    reader.SkipBlanks();
-    if (reader.AtEnd()) break;
-    if (!reader.TakeAnd()) return E_INVALIDARG;
   }
   *out = std::move(filter);
   return S_OK;
@@ -174,14 +83,6 @@ std::optional<FilterClause> Filter::IndexedEquality() const {
 
 namespace pim {
 
-std::u16string QuoteFilterValue(std::u16string_view text) {
-  std::u16string quoted(1, u'"');
-  for (char16_t c : text) {
-    quoted.push_back(c);
-    if (c == u'"') quoted.push_back(u'"');
-  }
-  quoted.push_back(u'"');
-  return quoted;
-}
+std::u16string QuoteFilterValue(std::u16string_view text) { return automation::QuoteFilterValue(text); }
 
 }  // namespace pim

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/com/filter_text.h"
 #include "platform/pim/schema.h"
 
 namespace pim::internal {
 
-enum class FilterOp { kEqual, kNotEqual, kLess, kGreater, kLessEqual, kGreaterEqual };
+using automation::FilterOp;
 
 struct FilterClause {
   int field = -1;

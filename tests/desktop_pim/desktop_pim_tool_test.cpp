@@ -5,6 +5,12 @@
 #include <map>
 #include <sstream>
 
+#include "platform/base/filetime.h"
+#include "platform/base/roots.h"
+#include "platform/com/activation.h"
+#include "platform/com/dispatch_driver.h"
+#include "platform/outlook/object_model/object_model.h"
+#include "platform/registry/registry.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_root.h"
 
@@ -127,6 +133,78 @@ TEST_F(DesktopPimToolTest, AddListShowEditDeleteOnAFreshRoot) {
   rows = List("contacts");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{hans, "Müller, Hans", "Müller GmbH", "Hans Müller"}));
+}
+
+// Reads member `id` of an automation object; fails the test when the call fails.
+automation::Variant GetMember(IDispatch* object, DISPID id) {
+  automation::Variant value;
+  EXPECT_EQ(automation::Get(object, id, &value), S_OK) << std::hex << id;
+  return value;
+}
+
+automation::Variant CallMember(IDispatch* object, DISPID id, const std::vector<automation::Variant>& args) {
+  automation::Variant value;
+  EXPECT_EQ(automation::Call(object, id, args, &value), S_OK) << std::hex << id;
+  return value;
+}
+
+TEST_F(DesktopPimToolTest, JournalItemsAreSeenThroughTheObjectModelInAnotherProcess) {
+  Add({"add-contact", "--file-as", "Doe, Jane", "--company", "Acme"});
+  Add({"add", "--subject", "First", "--start", "2024-07-15 10:05", "--duration", "90", "--categories", "A, B",
+       "--importance", "high", "--contact", "Doe, Jane"});
+  const std::string second = Add({"add", "--subject", "Second", "--type", "Meeting"});
+
+  // This test process is the other program: it finds the PIM by ProgID in
+  // the registry desktop-pim wrote, and reads pim.db through the objects.
+  roots::SetDesktopRoot(Desktop());
+  ASSERT_TRUE(BindRegistryFile(roots::DesktopRegistryFile(Desktop()), RegistryKind::kDesktop));
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  {
+    CLSID clsid;
+    ASSERT_EQ(CLSIDFromProgID(kDesktopPimProgId, &clsid), S_OK);
+    IDispatch* created = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&created)), S_OK);
+    const automation::Variant app = automation::Variant::Dispatch(created);
+    created->Release();
+
+    const auto name_space = CallMember(app.Object(), outlook::dispid::kGetNamespace, {automation::Variant(u"MAPI")});
+    ASSERT_NE(name_space.Object(), nullptr);
+    const auto journal = CallMember(name_space.Object(), outlook::dispid::kGetDefaultFolder,
+                                    {automation::Variant(LONG{outlook::kFolderJournal})});
+    ASSERT_NE(journal.Object(), nullptr);
+    auto items = GetMember(journal.Object(), outlook::dispid::kItems);
+    ASSERT_NE(items.Object(), nullptr);
+    ASSERT_EQ(GetMember(items.Object(), outlook::dispid::kCount).Number(), 2);
+
+    const auto first = CallMember(items.Object(), outlook::dispid::kItem, {automation::Variant(LONG{1})});
+    ASSERT_NE(first.Object(), nullptr);
+    EXPECT_EQ(GetMember(first.Object(), outlook::dispid::kSubject).Text(), u"First");
+    EXPECT_EQ(GetMember(first.Object(), outlook::dispid::kCategories).Text(), u"A, B");
+    EXPECT_EQ(GetMember(first.Object(), outlook::dispid::kImportance).Number(), 2);
+    EXPECT_EQ(GetMember(first.Object(), outlook::dispid::kDuration).Number(), 90);
+    const auto start = GetMember(first.Object(), outlook::dispid::kStart);
+    ASSERT_EQ(start.type(), VT_DATE);
+    SYSTEMTIME st;
+    ASSERT_TRUE(VariantTimeToSystemTime(start.get()->date, &st));
+    EXPECT_EQ(std::vector<int>({st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute}),
+              std::vector<int>({2024, 7, 15, 10, 5}));
+    const auto links = GetMember(first.Object(), outlook::dispid::kLinks);
+    ASSERT_NE(links.Object(), nullptr);
+    ASSERT_EQ(GetMember(links.Object(), outlook::dispid::kCount).Number(), 1);
+    const auto link = CallMember(links.Object(), outlook::dispid::kItem, {automation::Variant(LONG{1})});
+    ASSERT_NE(link.Object(), nullptr);
+    const auto contact = GetMember(link.Object(), outlook::dispid::kLinkItem);
+    ASSERT_NE(contact.Object(), nullptr);
+    EXPECT_EQ(GetMember(contact.Object(), outlook::dispid::kFileAs).Text(), u"Doe, Jane");
+
+    // A delete by desktop-pim leaves the Journal folder without the item.
+    ASSERT_EQ(Run({"delete", second}).exit_code, 0);
+    items = GetMember(journal.Object(), outlook::dispid::kItems);
+    ASSERT_NE(items.Object(), nullptr);
+    EXPECT_EQ(GetMember(items.Object(), outlook::dispid::kCount).Number(), 1);
+  }
+  CoUninitialize();
+  UnbindRegistry();
 }
 
 TEST_F(DesktopPimToolTest, ExportedJournalImportsIntoAnotherDesktopWithEveryField) {

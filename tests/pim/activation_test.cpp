@@ -12,7 +12,7 @@
 #include "platform/pim/pim_registration.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_root.h"
-#include "tools/common/com_ptr.h"
+#include "platform/com/com_ptr.h"
 
 namespace {
 

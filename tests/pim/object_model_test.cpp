@@ -7,7 +7,7 @@
 #include "platform/pim/pim_display.h"
 #include "tests/pim/pim_fixture.h"
 
-namespace testing_support {
+namespace pim_testing {
 namespace {
 
 using Names = std::vector<std::u16string>;
@@ -338,4 +338,4 @@ TEST_F(PimTest, DisplayShowsTheItemsCard) {
 }
 
 }  // namespace
-}  // namespace testing_support
+}  // namespace pim_testing

@@ -10,7 +10,7 @@
 #include "platform/registry/registry.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_root.h"
-#include "tools/common/com_ptr.h"
+#include "platform/com/com_ptr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/com/activation.h"
 
-namespace testing_support {
+namespace pim_testing {
 
 DATE MakeDate(int year, int month, int day, int hour, int minute) {
   SYSTEMTIME time;
@@ -123,4 +123,4 @@ std::vector<std::u16string> PimTest::SubjectsOf(IPOutlookItemCollection* items) 
   return subjects;
 }
 
-}  // namespace testing_support
+}  // namespace pim_testing

@@ -11,9 +11,9 @@
 #include "platform/pim/pim_object_model.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_root.h"
-#include "tools/common/com_ptr.h"
+#include "platform/com/com_ptr.h"
 
-namespace testing_support {
+namespace pim_testing {
 
 // A BSTR for the length of one call.
 class Text {
@@ -60,4 +60,4 @@ class PimTest : public ::testing::Test {
   ComPtr<IPOutlookApp> app_;
 };
 
-}  // namespace testing_support
+}  // namespace pim_testing

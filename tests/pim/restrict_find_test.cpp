@@ -7,7 +7,7 @@
 #include "platform/base/wide_text.h"
 #include "tests/pim/pim_fixture.h"
 
-namespace testing_support {
+namespace pim_testing {
 namespace {
 
 using Names = std::vector<std::u16string>;
@@ -246,4 +246,4 @@ TEST_F(DatedRestrictTest, AppointmentsComeInStartOrderAndTasksInDueOrderUndatedL
 }
 
 }  // namespace
-}  // namespace testing_support
+}  // namespace pim_testing

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/base/roots.h"
+#include "platform/outlook/object_model/server_registration.h"
 #include "platform/outlook/store/pim_store.h"
+#include "platform/registry/registry.h"
 #include "tools/desktop_pim/commands.h"
 
 namespace {
@@ -49,7 +51,9 @@ void PrintUsage() {
       "matches. iCalendar import turns UTC and TZID times into this machine's\n"
       "local time (TZ), as the PIM keeps them; export writes local times.\n"
       "The root defaults to $ORVAN_DESKTOP_ROOT, else\n"
-      "$XDG_DATA_HOME/orvan-journal/desktop; its pim.db is created when missing.\n"
+      "$XDG_DATA_HOME/orvan-journal/desktop; its pim.db is created when missing,\n"
+      "and every command registers the PIM's object model (ProgID\n"
+      "outlook.application) in the root's registry.\n"
       "Exit status: 0 done, 1 the store failed, 2 bad input (usage, a value, an\n"
       "unknown EntryID, a file that cannot be read).");
 }
@@ -85,7 +89,12 @@ int main(int argc, char** argv) {
   if (run == nullptr) return desktop_pim::BadInput("unknown command " + command + " (try --help)");
 
   std::string error;
-  auto store = outlook::PimStore::OpenInRoot(roots::DesktopRoot(), &error);
+  const auto& root = roots::DesktopRoot();
+  auto store = outlook::PimStore::OpenInRoot(root, &error);
   if (store == nullptr) return desktop_pim::Fail("cannot open the desktop PIM store: " + error);
+  // Other programs on this desktop reach the PIM through its object model,
+  // found by ProgID in the desktop registry.
+  if (!BindRegistryFile(roots::DesktopRegistryFile(root), RegistryKind::kDesktop) || !outlook::RegisterServer())
+    std::fprintf(stderr, "desktop-pim: warning: cannot register the desktop PIM's object model\n");
   return run(*store, args);
 }

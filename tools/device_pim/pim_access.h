@@ -7,7 +7,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/pim/pim_object_model.h"
-#include "tools/common/com_ptr.h"
+#include "platform/com/com_ptr.h"
 
 class PimAccess {
  public:

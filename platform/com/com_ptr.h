@@ -34,6 +34,13 @@ class ComPtr {
     if (p_ != nullptr) p_->Release();
     p_ = nullptr;
   }
+  // Takes over a reference the caller owns.
+  void Attach(T* p) {
+    Reset();
+    p_ = p;
+  }
+  // Hands the reference to the caller.
+  T* Detach() { return std::exchange(p_, nullptr); }
   // Asks for another interface of the same object; an empty pointer when
   // the object does not have it.
   template <class U>
