@@ -64,49 +64,53 @@ HRESULT Invocation::Object(UINT index, IDispatch** out) {
   return S_OK;
 }
 
-HRESULT Invocation::ReturnText(std::u16string_view text) {
-  if (result_ == nullptr) return S_OK;
-  BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  if (copy == nullptr) return E_OUTOFMEMORY;
+// Hands the value to the caller's result, or frees it when the caller
+// wants none.
+HRESULT Invocation::Store(VARIANT value) {
+  if (result_ == nullptr) return VariantClear(&value);
   VariantClear(result_);
-  result_->vt = VT_BSTR;
-  result_->bstrVal = copy;
+  *result_ = value;
   return S_OK;
+}
+
+HRESULT Invocation::ReturnText(std::u16string_view text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return v.bstrVal == nullptr ? E_OUTOFMEMORY : Store(v);
 }
 
 HRESULT Invocation::ReturnNumber(LONG number) {
-  if (result_ == nullptr) return S_OK;
-  VariantClear(result_);
-  result_->vt = VT_I4;
-  result_->lVal = number;
-  return S_OK;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = number;
+  return Store(v);
 }
 
 HRESULT Invocation::ReturnDate(DATE date) {
-  if (result_ == nullptr) return S_OK;
-  VariantClear(result_);
-  result_->vt = VT_DATE;
-  result_->date = date;
-  return S_OK;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DATE;
+  v.date = date;
+  return Store(v);
 }
 
 HRESULT Invocation::ReturnFlag(bool flag) {
-  if (result_ == nullptr) return S_OK;
-  VariantClear(result_);
-  result_->vt = VT_BOOL;
-  result_->boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BOOL;
+  v.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
+  return Store(v);
 }
 
 HRESULT Invocation::ReturnObject(IDispatch* object) {
-  if (result_ == nullptr) {
-    if (object != nullptr) object->Release();
-    return S_OK;
-  }
-  VariantClear(result_);
-  result_->vt = VT_DISPATCH;
-  result_->pdispVal = object;
-  return S_OK;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = object;
+  return Store(v);
 }
 
 HRESULT Invocation::Raise(HRESULT code, std::u16string_view description) {

@@ -70,6 +70,7 @@ class Invocation {
 
  private:
   HRESULT Convert(UINT index, VARTYPE type, VARIANT* out);
+  HRESULT Store(VARIANT value);
 
   WORD kind_;
   const DISPPARAMS& params_;

@@ -10,6 +10,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/module_path.h"
 #include "platform/com/activation.h"
+#include "platform/com/class_factory.h"
 #include "platform/pim/application.h"
 #include "platform/pim/com_object.h"
 #include "platform/pim/pim_registration.h"
@@ -21,39 +22,8 @@ namespace {
 std::atomic<long> g_live_objects{0};
 std::atomic<long> g_server_locks{0};
 
-// Lives as long as the library; its reference count only counts.
-class ApplicationClassFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override { return --refs_; }
-
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    return MakeApplication(iid, object);
-  }
-  HRESULT LockServer(BOOL lock) override {
-    AddServerLock(lock ? 1 : -1);
-    return S_OK;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
-
-ApplicationClassFactory& TheFactory() {
-  static ApplicationClassFactory factory;
+com::LibraryClassFactory& TheFactory() {
+  static com::LibraryClassFactory factory(&MakeApplication, &AddServerLock);
   return factory;
 }
 

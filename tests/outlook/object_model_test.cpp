@@ -1,10 +1,12 @@
 // The desktop PIM's object model through IDispatch, by dispatch id, as the
 // synchronization provider calls it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "platform/base/filetime.h"
 #include "platform/com/activation.h"
 #include "platform/com/running_objects.h"
+#include "platform/outlook/object_model/server_registration.h"
 #include "platform/registry/registry.h"
 #include "tests/outlook/object_model_fixture.h"
 
@@ -363,6 +365,52 @@ TEST_F(ObjectModel, WrongCallsRaiseDispatchErrors) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CallFails(c.object, c.id, c.kind, c.args).code, c.expected);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using outlook_testing::ObjectModelTest;
+
+// The server library's own entry points, as CoCreateInstance reaches them.
+class ServerLibrary : public ObjectModelTest {
+ protected:
+  void SetUp() override {
+    ObjectModelTest::SetUp();
+    handle_ = dlopen(outlook::ServerLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+    get_ = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle_, "DllGetClassObject"));
+    can_unload_ = reinterpret_cast<DllCanUnloadNowFn>(dlsym(handle_, "DllCanUnloadNow"));
+    ASSERT_NE(get_, nullptr);
+    ASSERT_NE(can_unload_, nullptr);
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) dlclose(handle_);
+    ObjectModelTest::TearDown();
+  }
+  void* handle_ = nullptr;
+  DllGetClassObjectFn get_ = nullptr;
+  DllCanUnloadNowFn can_unload_ = nullptr;
+};
+
+TEST_F(ServerLibrary, ServesOnlyItsClassAndStaysWhileObjectsLive) {
+  IClassFactory* factory = nullptr;
+  EXPECT_EQ(get_(IID_IDispatch, IID_IClassFactory, reinterpret_cast<void**>(&factory)), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(factory, nullptr);
+  ASSERT_EQ(get_(CLSID_DesktopPimApplication, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  IUnknown* outer = factory;
+  void* object = nullptr;
+  EXPECT_EQ(factory->CreateInstance(outer, IID_IDispatch, &object), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &object), E_NOINTERFACE);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, &object), S_OK);
+  factory->Release();
+
+  // The fixture's application is alive too; once both are gone, nothing is.
+  EXPECT_EQ(can_unload_(), S_FALSE);
+  static_cast<IDispatch*>(object)->Release();
+  app_ = automation::Variant();
+  EXPECT_EQ(can_unload_(), S_OK);
 }
 
 }  // namespace

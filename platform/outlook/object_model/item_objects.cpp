@@ -1,6 +1,8 @@
 // Journal items and contacts, and a journal item's recipients and links.
 // An item object holds the item's values as read; setting a property
 // changes them there, and Save (or Close(0)) writes them to the store.
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,14 @@ constexpr Member kItemMembers[] = {
     {dispid::kClose, u"Close", DISPATCH_METHOD, 1, 1},
     {dispid::kDelete, u"Delete", DISPATCH_METHOD, 0, 0},
 };
+
+// The members every item has, followed by those of its class.
+std::vector<Member> WithItemMembers(std::initializer_list<Member> own) {
+  std::vector<Member> members(std::begin(kItemMembers), std::end(kItemMembers));
+  members.insert(members.end(), own.begin(), own.end());
+  return members;
+}
+constexpr WORD kGetPut = DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT;
 
 // Runs the members every item has on the item's record; DISP_E_MEMBERNOTFOUND
 // for any other member.
@@ -109,9 +119,46 @@ class Recipient final : public Object {
   std::u16string name_;
 };
 
-class Recipients final : public Object {
+// A list of the journal item's values as a collection: Count, Item(i),
+// Add, Remove(i). Changes reach the item's values at once and the store
+// with the item's next save.
+class ListCollection : public Object {
  public:
-  explicit Recipients(JournalStatePtr state) : state_(std::move(state)) {}
+  ListCollection(JournalStatePtr state, std::vector<std::u16string> JournalItem::*list, DISPID add_id)
+      : state_(std::move(state)), list_(list), add_id_(add_id) {}
+
+ protected:
+  HRESULT Call(DISPID id, Invocation& call) override {
+    std::vector<std::u16string>& list = state_->item.*list_;
+    size_t index = 0;
+    if (id == add_id_) return Add(call, list);
+    switch (id) {
+      case dispid::kCount: return call.ReturnNumber(static_cast<LONG>(list.size()));
+      case dispid::kItem:
+        if (HRESULT hr = CheckPosition(call, list.size(), &index); FAILED(hr)) return hr;
+        return call.ReturnObject(MakeElement(list[index]));
+      case dispid::kRemove:
+        if (HRESULT hr = CheckPosition(call, list.size(), &index); FAILED(hr)) return hr;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+        return S_OK;
+      default: return DISP_E_MEMBERNOTFOUND;
+    }
+  }
+
+  // The object for one value of the list (new, with one reference).
+  virtual IDispatch* MakeElement(const std::u16string& value) = 0;
+  virtual HRESULT Add(Invocation& call, std::vector<std::u16string>& list) = 0;
+
+ private:
+  JournalStatePtr state_;
+  std::vector<std::u16string> JournalItem::*list_;
+  DISPID add_id_;
+};
+
+class Recipients final : public ListCollection {
+ public:
+  explicit Recipients(JournalStatePtr state)
+      : ListCollection(std::move(state), &JournalItem::recipients, dispid::kRecipientsAdd) {}
 
  protected:
   MemberTable Members() const override {
@@ -123,32 +170,14 @@ class Recipients final : public Object {
     };
     return kMembers;
   }
-
-  HRESULT Call(DISPID id, Invocation& call) override {
-    std::vector<std::u16string>& names = state_->item.recipients;
-    size_t index = 0;
-    switch (id) {
-      case dispid::kCount: return call.ReturnNumber(static_cast<LONG>(names.size()));
-      case dispid::kItem:
-        if (HRESULT hr = CheckPosition(call, names.size(), &index); FAILED(hr)) return hr;
-        return call.ReturnObject(new Recipient(names[index]));
-      case dispid::kRecipientsAdd: {
-        std::u16string name;
-        if (HRESULT hr = call.Text(0, &name); FAILED(hr)) return hr;
-        if (name.empty()) return RaiseInvalid(call, u"A recipient needs a name.");
-        names.push_back(name);
-        return call.ReturnObject(new Recipient(name));
-      }
-      case dispid::kRemove:
-        if (HRESULT hr = CheckPosition(call, names.size(), &index); FAILED(hr)) return hr;
-        names.erase(names.begin() + static_cast<std::ptrdiff_t>(index));
-        return S_OK;
-      default: return DISP_E_MEMBERNOTFOUND;
-    }
+  IDispatch* MakeElement(const std::u16string& name) override { return new Recipient(name); }
+  HRESULT Add(Invocation& call, std::vector<std::u16string>& names) override {
+    std::u16string name;
+    if (HRESULT hr = call.Text(0, &name); FAILED(hr)) return hr;
+    if (name.empty()) return RaiseInvalid(call, u"A recipient needs a name.");
+    names.push_back(name);
+    return call.ReturnObject(new Recipient(name));
   }
-
- private:
-  JournalStatePtr state_;
 };
 
 class Link final : public Object {
@@ -168,9 +197,10 @@ class Link final : public Object {
   std::u16string contact_entry_id_;
 };
 
-class Links final : public Object {
+class Links final : public ListCollection {
  public:
-  Links(SessionPtr session, JournalStatePtr state) : session_(std::move(session)), state_(std::move(state)) {}
+  Links(SessionPtr session, JournalStatePtr state)
+      : ListCollection(std::move(state), &JournalItem::links, dispid::kLinksAdd), session_(std::move(session)) {}
 
  protected:
   MemberTable Members() const override {
@@ -182,27 +212,11 @@ class Links final : public Object {
     };
     return kMembers;
   }
-
-  HRESULT Call(DISPID id, Invocation& call) override {
-    std::vector<std::u16string>& links = state_->item.links;
-    size_t index = 0;
-    switch (id) {
-      case dispid::kCount: return call.ReturnNumber(static_cast<LONG>(links.size()));
-      case dispid::kItem:
-        if (HRESULT hr = CheckPosition(call, links.size(), &index); FAILED(hr)) return hr;
-        return call.ReturnObject(new Link(session_, links[index]));
-      case dispid::kLinksAdd: return Add(call);
-      case dispid::kRemove:
-        if (HRESULT hr = CheckPosition(call, links.size(), &index); FAILED(hr)) return hr;
-        links.erase(links.begin() + static_cast<std::ptrdiff_t>(index));
-        return S_OK;
-      default: return DISP_E_MEMBERNOTFOUND;
-    }
+  IDispatch* MakeElement(const std::u16string& contact_entry_id) override {
+    return new Link(session_, contact_entry_id);
   }
-
- private:
   // Links a saved contact of this store; linking it twice keeps one link.
-  HRESULT Add(Invocation& call) {
+  HRESULT Add(Invocation& call, std::vector<std::u16string>& links) override {
     IDispatch* contact = nullptr;
     if (HRESULT hr = call.Object(0, &contact); FAILED(hr)) return hr;
     std::u16string entry_id;
@@ -210,15 +224,12 @@ class Links final : public Object {
     if (FAILED(EntryIdOf(contact, &entry_id)) || entry_id.empty() ||
         session_->store->Locate(entry_id, &ref) != StoreResult::kOk || ref.item_class != ItemClass::kContact)
       return RaiseInvalid(call, u"Only a saved contact can be linked.");
-    std::vector<std::u16string>& links = state_->item.links;
-    bool linked = false;
-    for (const std::u16string& link : links) linked = linked || link == ref.entry_id;
-    if (!linked) links.push_back(ref.entry_id);
+    if (std::find(links.begin(), links.end(), ref.entry_id) == links.end()) links.push_back(ref.entry_id);
     return call.ReturnObject(new Link(session_, ref.entry_id));
   }
 
+ private:
   SessionPtr session_;
-  JournalStatePtr state_;
 };
 
 class JournalItemObject final : public Object {
@@ -230,27 +241,21 @@ class JournalItemObject final : public Object {
 
  protected:
   MemberTable Members() const override {
-    static const std::vector<Member> kMembers = [] {
-      std::vector<Member> members(std::begin(kItemMembers), std::end(kItemMembers));
-      constexpr WORD kGetPut = DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT;
-      const Member own[] = {
-          {dispid::kSubject, u"Subject", kGetPut, 0, 0},
-          {dispid::kBody, u"Body", kGetPut, 0, 0},
-          {dispid::kCategories, u"Categories", kGetPut, 0, 0},
-          {dispid::kCompanies, u"Companies", kGetPut, 0, 0},
-          {dispid::kType, u"Type", kGetPut, 0, 0},
-          {dispid::kImportance, u"Importance", kGetPut, 0, 0},
-          {dispid::kSensitivity, u"Sensitivity", kGetPut, 0, 0},
-          {dispid::kStart, u"Start", kGetPut, 0, 0},
-          {dispid::kEnd, u"End", kGetPut, 0, 0},
-          {dispid::kDuration, u"Duration", kGetPut, 0, 0},
-          {dispid::kOutlookVersion, u"OutlookVersion", kGetPut, 0, 0},
-          {dispid::kRecipients, u"Recipients", DISPATCH_PROPERTYGET, 0, 0},
-          {dispid::kLinks, u"Links", DISPATCH_PROPERTYGET, 0, 0},
-      };
-      members.insert(members.end(), std::begin(own), std::end(own));
-      return members;
-    }();
+    static const std::vector<Member> kMembers = WithItemMembers({
+      {dispid::kSubject, u"Subject", kGetPut, 0, 0},
+      {dispid::kBody, u"Body", kGetPut, 0, 0},
+      {dispid::kCategories, u"Categories", kGetPut, 0, 0},
+      {dispid::kCompanies, u"Companies", kGetPut, 0, 0},
+      {dispid::kType, u"Type", kGetPut, 0, 0},
+      {dispid::kImportance, u"Importance", kGetPut, 0, 0},
+      {dispid::kSensitivity, u"Sensitivity", kGetPut, 0, 0},
+      {dispid::kStart, u"Start", kGetPut, 0, 0},
+      {dispid::kEnd, u"End", kGetPut, 0, 0},
+      {dispid::kDuration, u"Duration", kGetPut, 0, 0},
+      {dispid::kOutlookVersion, u"OutlookVersion", kGetPut, 0, 0},
+      {dispid::kRecipients, u"Recipients", DISPATCH_PROPERTYGET, 0, 0},
+      {dispid::kLinks, u"Links", DISPATCH_PROPERTYGET, 0, 0},
+    });
     return kMembers;
   }
 
@@ -288,17 +293,11 @@ class ContactObject final : public Object {
 
  protected:
   MemberTable Members() const override {
-    static const std::vector<Member> kMembers = [] {
-      std::vector<Member> members(std::begin(kItemMembers), std::end(kItemMembers));
-      constexpr WORD kGetPut = DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT;
-      const Member own[] = {
-          {dispid::kFileAs, u"FileAs", kGetPut, 0, 0},
-          {dispid::kCompanyName, u"CompanyName", kGetPut, 0, 0},
-          {dispid::kFullName, u"FullName", kGetPut, 0, 0},
-      };
-      members.insert(members.end(), std::begin(own), std::end(own));
-      return members;
-    }();
+    static const std::vector<Member> kMembers = WithItemMembers({
+      {dispid::kFileAs, u"FileAs", kGetPut, 0, 0},
+      {dispid::kCompanyName, u"CompanyName", kGetPut, 0, 0},
+      {dispid::kFullName, u"FullName", kGetPut, 0, 0},
+    });
     return kMembers;
   }
 

@@ -3,46 +3,17 @@
 // only the entry points; the objects live in the object model library.
 #include <atomic>
 
-#include "platform/com/unknown.h"
+#include "platform/com/class_factory.h"
 #include "platform/outlook/object_model/object_model.h"
 
 namespace {
 
 std::atomic<long> g_server_locks{0};
 
-// Lives as long as the library; its reference count only counts.
-class ApplicationFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override { return --refs_; }
+void AddServerLock(long delta) { g_server_locks += delta; }
 
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    return outlook::CreateApplication(iid, object);
-  }
-  HRESULT LockServer(BOOL lock) override {
-    g_server_locks += lock ? 1 : -1;
-    return S_OK;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
-
-ApplicationFactory& TheFactory() {
-  static ApplicationFactory factory;
+com::LibraryClassFactory& TheFactory() {
+  static com::LibraryClassFactory factory(&outlook::CreateApplication, &AddServerLock);
   return factory;
 }
 
