@@ -84,6 +84,7 @@ std::vector<ical::JournalItem> EveryFieldItems() {
     item.start = MakeSystemTime(2023, 12, 31, 23, 59, 0);
     items.push_back(item);
   }
+  items.back().duration_minutes = 0x7FFFFFFF;  // the longest the PIM keeps
   ical::JournalItem bare;  // no start, no duration, no texts
   bare.uid = "bare";
   items.push_back(bare);
@@ -309,6 +310,8 @@ TEST(IcalJournalImport, BadFilesAreRefusedWithAMessageAndNothingRead) {
       {"unknown zone", OneJournal("DTSTART;TZID=Nowhere/Land:20240715T100000\r\n"),
        "unknown time zone \"Nowhere/Land\""},
       {"PRIORITY out of range", OneJournal("PRIORITY:12\r\n"), "PRIORITY"},
+      {"a duration longer than the PIM keeps", OneJournal("DTSTART:20240715T100000\r\nDURATION:P2000000W\r\n"),
+       "too long"},
   };
   for (const auto& c : cases) {
     std::vector<ical::JournalItem> items(1);  // must come back empty

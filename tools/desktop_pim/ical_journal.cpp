@@ -71,8 +71,8 @@ std::string NewUid() {
 icalcomponent* JournalComponent(const JournalItem& item) {
   icalcomponent* journal = icalcomponent_new_vjournal();
   icalcomponent_add_property(journal, icalproperty_new_uid(item.uid.empty() ? NewUid().c_str() : item.uid.c_str()));
-  icalcomponent_add_property(journal,
-                             icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
+  const icaltimetype now = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+  icalcomponent_add_property(journal, icalproperty_new_dtstamp(now));
   if (item.start.has_value()) {
     icaltimetype start = icaltime_null_time();  // no zone: a floating time
     start.year = item.start->wYear;
@@ -83,9 +83,15 @@ icalcomponent* JournalComponent(const JournalItem& item) {
     start.second = item.start->wSecond;
     icalcomponent_add_property(journal, icalproperty_new_dtstart(start));
   }
-  if (item.duration_minutes > 0)
-    icalcomponent_add_property(journal,
-                               icalproperty_new_duration(icaldurationtype_from_int(int(item.duration_minutes * 60))));
+  if (item.duration_minutes > 0) {
+    // Built from its parts: a duration in seconds does not fit an int for
+    // the longest durations the PIM keeps.
+    icaldurationtype duration = icaldurationtype_null_duration();
+    duration.days = static_cast<unsigned>(item.duration_minutes / (24 * 60));
+    duration.hours = static_cast<unsigned>(item.duration_minutes / 60 % 24);
+    duration.minutes = static_cast<unsigned>(item.duration_minutes % 60);
+    icalcomponent_add_property(journal, icalproperty_new_duration(duration));
+  }
   AddText(journal, icalproperty_new_summary, item.subject);
   AddText(journal, icalproperty_new_description, item.body);
   for (const std::string& category : item.categories) AddText(journal, icalproperty_new_categories, category);
@@ -233,7 +239,11 @@ class JournalReader {
     if (icalproperty* p = First(ICAL_DURATION_PROPERTY)) {
       const icaldurationtype d = icalproperty_get_duration(p);
       if (d.is_neg) return Fail("DURATION is negative", error);
-      return SetDuration(icaldurationtype_as_int(d), item, error);
+      // Added up here rather than by libical, whose int overflows for long
+      // durations.
+      const long long seconds =
+          ((((static_cast<long long>(d.weeks) * 7 + d.days) * 24 + d.hours) * 60 + d.minutes) * 60) + d.seconds;
+      return SetDuration(seconds, item, error);
     }
     if (icalproperty* p = First(ICAL_DTEND_PROPERTY)) {
       Moment end;
@@ -257,7 +267,6 @@ class JournalReader {
 
   // The calendar's VTIMEZONE of that id, else the system's zone of that name.
   icaltimezone* ZoneNamed(const char* tzid) {
-    if (tzid == nullptr) return nullptr;
     if (icalcomponent* calendar = icalcomponent_get_parent(journal_))
       if (icaltimezone* zone = icalcomponent_get_timezone(calendar, tzid)) return zone;
     return icaltimezone_get_builtin_timezone(tzid);
@@ -300,9 +309,11 @@ class JournalReader {
         t.second > 59 || !SystemTimeToFileTime(&fields, &check))
       return Fail(what + " is not a valid date or time", error);
     const icaltimezone* zone = icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : nullptr;
-    if (icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER); tzid != nullptr && !t.is_date) {
-      zone = ZoneNamed(icalparameter_get_tzid(tzid));
-      if (zone == nullptr) return Fail(what + ": unknown time zone \"" + icalparameter_get_tzid(tzid) + "\"", error);
+    icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    if (tzid != nullptr && !t.is_date) {
+      const char* name = NonNull(icalparameter_get_tzid(tzid));
+      zone = ZoneNamed(name);
+      if (zone == nullptr) return Fail(what + ": unknown time zone \"" + name + "\"", error);
     }
     if (zone == nullptr || t.is_date) {
       // Floating times and dates are local already.
