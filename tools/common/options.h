@@ -27,3 +27,7 @@ class Options {
   std::set<std::string> flags_;
   std::vector<std::string> positional_;
 };
+
+// Whether a program's arguments ask for its usage text (--help or -h
+// anywhere).
+bool AsksForHelp(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 #include "platform/outlook/object_model/server_registration.h"
 #include "platform/outlook/store/pim_store.h"
 #include "platform/registry/registry.h"
+#include "tools/common/options.h"
 #include "tools/desktop_pim/commands.h"
 
 namespace {
@@ -63,11 +64,9 @@ void PrintUsage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   roots::ConfigureFromArgs(args);
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      PrintUsage();
-      return 0;
-    }
+  if (AsksForHelp(args)) {
+    PrintUsage();
+    return 0;
   }
   if (args.empty()) return desktop_pim::BadInput("no command given (try --help)");
   const std::string command = args.front();
