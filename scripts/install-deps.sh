@@ -10,6 +10,7 @@ packages=(
   fonts-wine fonts-dejavu-core        # metric-alike Tahoma and MS Sans Serif; fallback face
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev                       # the password verifier
+  libical-dev                         # iCalendar import and export of desktop-pim
   xvfb xauth
 )
 

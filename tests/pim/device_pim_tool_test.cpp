@@ -7,27 +7,12 @@
 #include "platform/registry/registry.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_root.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  return fields;
-}
+using testing_support::Fields;
+using testing_support::Lines;
 
 class DevicePimToolTest : public ::testing::Test {
  protected:

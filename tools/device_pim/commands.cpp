@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "platform/pim/pim_dates.h"
-#include "tools/device_pim/options.h"
+#include "tools/common/options.h"
 #include "tools/device_pim/pim_access.h"
-#include "tools/device_pim/vcard.h"
+#include "tools/common/vcard.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/objectstore/objectstore.h"
 #include "platform/pim/pim_registration.h"
 #include "platform/registry/registry.h"
+#include "tools/common/options.h"
 #include "tools/device_pim/commands.h"
 
 namespace {
@@ -65,11 +66,9 @@ void PrintUsage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   roots::ConfigureFromArgs(args);
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      PrintUsage();
-      return 0;
-    }
+  if (AsksForHelp(args)) {
+    PrintUsage();
+    return 0;
   }
   if (args.empty()) return Usage("no command given");
   const std::string command = args.front();

@@ -1,4 +1,4 @@
-#include "tools/device_pim/options.h"
+#include "tools/common/options.h"
 
 bool Options::Parse(const std::vector<std::string>& args, const std::set<std::string>& valued,
                     const std::set<std::string>& flags, std::string* error) {
@@ -14,9 +14,9 @@ bool Options::Parse(const std::vector<std::string>& args, const std::set<std::st
       flags_.insert(name);
     } else if (valued.count(name) != 0) {
       if (eq != std::string::npos) {
-        values_[name] = arg.substr(eq + 1);
+        values_[name].push_back(arg.substr(eq + 1));
       } else if (i + 1 < args.size()) {
-        values_[name] = args[++i];
+        values_[name].push_back(args[++i]);
       } else {
         *error = "option --" + name + " needs a value";
         return false;
@@ -32,5 +32,16 @@ bool Options::Parse(const std::vector<std::string>& args, const std::set<std::st
 std::optional<std::string> Options::Value(const std::string& name) const {
   auto it = values_.find(name);
   if (it == values_.end()) return std::nullopt;
-  return it->second;
+  return it->second.back();
+}
+
+std::vector<std::string> Options::Values(const std::string& name) const {
+  auto it = values_.find(name);
+  return it == values_.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
 }

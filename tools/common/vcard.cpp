@@ -1,10 +1,11 @@
-#include "tools/device_pim/vcard.h"
+#include "tools/common/vcard.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
 #include "platform/base/codepage.h"
+#include "tools/common/utf8_check.h"
 
 namespace vcard {
 namespace {
@@ -135,42 +136,6 @@ bool DecodeQuotedPrintable(std::string_view in, std::string* out) {
     if (hi < 0 || lo < 0) return false;
     out->push_back(static_cast<char>(hi * 16 + lo));
     i += 2;
-  }
-  return true;
-}
-
-bool IsValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra;
-    std::uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= static_cast<std::size_t>(extra)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF.
-    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += extra + 1;
   }
   return true;
 }
@@ -398,6 +363,9 @@ class CardReader {
     else if (!c.first_name.empty()) c.file_as = c.first_name;
     else if (!full_name_.empty()) c.file_as = full_name_;
     else c.file_as = c.company;
+    if (!full_name_.empty()) c.full_name = full_name_;
+    else if (!c.first_name.empty() && !c.last_name.empty()) c.full_name = c.first_name + u" " + c.last_name;
+    else c.full_name = c.first_name + c.last_name;
     if (c.file_as.empty()) {
       result_.problems.push_back(Problem{card_line_, "card ending at line " + std::to_string(end_line) +
                                                          " has no name (FN, N or ORG)",

@@ -15,6 +15,8 @@ namespace vcard {
 
 struct Contact {
   std::u16string file_as;  // "Last, First" from N, else FN, else the company
+  std::u16string full_name;  // FN, else "First Last" from N; empty for a
+                             // card that names only a company
   std::u16string first_name;
   std::u16string last_name;
   std::u16string company;

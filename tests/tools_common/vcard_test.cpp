@@ -1,5 +1,5 @@
 // Reading contacts from vCard texts.
-#include "tools/device_pim/vcard.h"
+#include "tools/common/vcard.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +72,25 @@ TEST(VCardTest, CardsBecomeContacts) {
     EXPECT_TRUE(result.problems.empty()) << c.label << ": " << (result.problems.empty() ? "" : result.problems[0].message);
     ASSERT_EQ(result.contacts.size(), 1u) << c.label;
     ExpectContact(result.contacts[0], c.expected, c.label);
+  }
+}
+
+TEST(VCardTest, FullNameComesFromFnElseFromTheNameParts) {
+  const struct {
+    const char* label;
+    std::string card_body;
+    std::u16string full_name;
+  } cases[] = {
+      {"FN wins over N", "FN:Dr. John Q. Smith\nN:Smith;John\n", u"Dr. John Q. Smith"},
+      {"first and last from N", "N:Smith;John;Q;Dr.;\n", u"John Smith"},
+      {"last name only", "N:Smith\n", u"Smith"},
+      {"first name only", "N:;John\n", u"John"},
+      {"a company has no full name", "ORG:Acme\n", u""},
+  };
+  for (const auto& c : cases) {
+    const vcard::ParseResult result = vcard::Parse("BEGIN:VCARD\nVERSION:3.0\n" + c.card_body + "END:VCARD\n");
+    ASSERT_EQ(result.contacts.size(), 1u) << c.label;
+    EXPECT_EQ(result.contacts[0].full_name, c.full_name) << c.label;
   }
 }
 
