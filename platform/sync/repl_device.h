@@ -8,10 +8,7 @@
 #include "platform/com/unknown.h"
 #include "platform/objectstore/cedb_types.h"
 #include "platform/objectstore/objectstore.h"
-
-// Result codes of the object handler.
-inline constexpr HRESULT RWRN_LAST_PACKET = 0x00140001;
-inline constexpr HRESULT RERR_BAD_OBJECT = static_cast<HRESULT>(0x80140100u);
+#include "platform/sync/repl_results.h"
 
 // Notification flags (OBJNOTIFY::uFlags).
 inline constexpr UINT ONF_FILE = 0x0001;
