@@ -9,6 +9,7 @@
 
 #include "app/entries/entry_list.h"
 #include "app/entries/entry_selection.h"
+#include "app/export/journal_export.h"
 #include "app/filter/entry_filter.h"
 #include "app/main_window/header_bar.h"
 #include "app/main_window/owner_drawn_menu.h"
@@ -62,6 +63,9 @@ class JournalWindow : public WindowBase {
   // The entry editor on the selection's current entry (0: a new one), or
   // on a new entry filled from a PIM hand-over; the list refilled after.
   void RunEditor(const PimData* prefill);
+  // The export dialog, offering `first_scope` first when it can (the
+  // context menu's "Export Selected": the selected entries).
+  void RunExport(ExportScope first_scope);
   void OnHeaderDropDown(int button);
   void RunFilterDialog();
   void ResetFilter();

@@ -8,6 +8,7 @@
 #include "app/lock/keypad_template.h"
 #include "app/resources/about_template.h"
 #include "app/resources/embedded_files.h"
+#include "app/resources/export_template.h"
 #include "app/resources/resource_ids.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/shell/menu.h"
@@ -92,6 +93,7 @@ void RegisterAppResources(HINSTANCE module) {
   gui::RegisterDialogResource(module, kAboutTemplate, AboutTemplate());
   gui::RegisterDialogResource(module, kKeypadTemplate, KeypadTemplate());
   gui::RegisterDialogResource(module, kFilterTemplate, FilterTemplate());
+  gui::RegisterDialogResource(module, kExportTemplate, ExportTemplate());
   gui::RegisterMenuBarResource(module, kFilterMenuBar, FilterMenuBar());
   editor_res::RegisterEditorResources(module);
   RegisterStringTable(module, {
