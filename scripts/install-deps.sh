@@ -10,6 +10,7 @@ packages=(
   fonts-wine fonts-dejavu-core        # metric-alike Tahoma and MS Sans Serif; fallback face
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev                       # the password verifier
+  sqlite3 python3                     # the export tests read exported files back with them
   xvfb xauth
 )
 

@@ -3,8 +3,10 @@
 #include "store/wstring.h"
 
 BOOL NoteTextReader::Create(HWND parent, UINT id) {
-  const RECT nowhere{0, 0, 0, 0};
-  if (!note_.Create(parent, id, nowhere, ES_READONLY)) return FALSE;
+  // Never shown, but sized like a page: the control lays its text out to
+  // its width.
+  const RECT page{0, 0, 240, 160};
+  if (!note_.Create(parent, id, page, ES_READONLY)) return FALSE;
   note_.Show(SW_HIDE);
   return TRUE;
 }
