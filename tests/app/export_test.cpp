@@ -114,6 +114,42 @@ constexpr char kOutOfRangeLine[] =
     "\"Out of range\",\"4/2/24\",\"8:00 AM\",\"\",\"Confidential\",\"2 days 1 hour\",\"\",\"\",\"\",\"\",\"\"\r\n";
 constexpr char kCallLine[] = "\"Call\",\"3/1/24\",\"9:05 AM\",\"\",\"\",\"0 minutes\",\"\",\"\",\"\",\"\",\"\"\r\n";
 
+// ---- reading an exported file with other programs ------------------------------
+
+using Rows = std::vector<std::vector<std::u16string>>;
+
+std::string Unhex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// Lines of "hex|hex|..." into rows; each value's bytes decoded by `decode`.
+Rows ParseHexRows(const std::string& text, const std::function<std::u16string(const std::string&)>& decode) {
+  Rows rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::u16string> row;
+    size_t from = 0;
+    while (true) {
+      const size_t bar = line.find('|', from);
+      row.push_back(decode(Unhex(line.substr(from, bar == std::string::npos ? std::string::npos : bar - from))));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::u16string FromUtf16Le(const std::string& bytes) {
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return text;
+}
+
 // What the user does in the two dialogs.
 struct Choices {
   UINT command = kCmdExport;
@@ -197,6 +233,44 @@ class ExportTest : public app_test::AppTest {
     app_->MainWindow()->List().Refill();
     driver_.RunUntilIdle();
     return oids;
+  }
+
+  // Every row of the file as Python's csv module reads it, decoded from code
+  // page 1252 (the header is the first row).
+  static Rows ReadWithPython(const std::filesystem::path& csv, const std::filesystem::path& work) {
+    const std::filesystem::path script = work / "read_csv.py";
+    const std::filesystem::path out = work / "python_rows.txt";
+    std::ofstream(script) << "import csv, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                             "    rows = list(csv.reader(f, strict=True))\n"
+                             "with open(sys.argv[2], 'w', newline='\\n') as out:\n"
+                             "    for row in rows:\n"
+                             "        out.write('|'.join(v.encode('utf-16-le').hex() for v in row) + '\\n')\n";
+    std::filesystem::remove(out);
+    const int code = RunProgram({"/usr/bin/env", "python3", script.string(), csv.string(), out.string()});
+    EXPECT_EQ(code, 0) << "python3 could not read " << csv;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseHexRows(text.str(), FromUtf16Le);
+  }
+
+  // Every data row as the sqlite3 shell's CSV import stores it (the header
+  // names the columns), its bytes decoded from code page 1252.
+  static Rows ReadWithSqlite(const std::filesystem::path& csv, const std::filesystem::path& work,
+                      const std::vector<std::string>& columns) {
+    const std::filesystem::path out = work / "sqlite_rows.txt";
+    std::string select = "SELECT ";
+    for (size_t i = 0; i < columns.size(); ++i) select += (i ? "||'|'||" : "") + std::string("hex(\"") + columns[i] + "\")";
+    select += " FROM t ORDER BY rowid;";
+    std::filesystem::remove(out);
+    const int code = RunProgram(
+        {"/usr/bin/env", "sqlite3", ":memory:", ".import --csv '" + csv.string() + "' t", ".once '" + out.string() + "'", select});
+    EXPECT_EQ(code, 0) << "sqlite3 could not import " << csv;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseHexRows(text.str(), [](const std::string& bytes) { return AnsiToWide(bytes, 1252); });
   }
 
   static ExportDialog* Dialog() { return DialogRoute<ExportDialog>::Running(); }
@@ -581,6 +655,124 @@ TEST_F(ExportTest, TextsTheCodePageLacksBecomeTheirBestFitOrAQuestionMark) {
     for (size_t at = file.find("\"\r\n"); at != std::string::npos; at = file.find("\"\r\n", at + 1)) ++lines;
     EXPECT_EQ(lines, static_cast<size_t>(n));
     EXPECT_EQ(file.substr(file.size() - 3), "\"\r\n");
+  }
+}
+
+// ---- read back by other programs ---------------------------------------------------
+
+const std::vector<std::string> kColumns = {"Subject", "Date",    "Time",       "Priority", "Sensitivity", "Duration",
+                                           "Type",    "Company", "Categories", "Contacts", "Body"};
+
+TEST_F(ExportTest, QuotesAndLineBreaksInsideValuesReadBackAsTheyWere) {
+  Entry e = Call();
+  e.subject = u"He said \"stop\", then\r\nleft \"\"";
+  e.note = u"First \"line\"\r\nSecond, \"quoted\"\r\n\"";
+  StartWith({e});
+  Export({});
+  const std::filesystem::path csv = HostPath(u"journal.CSV");
+  const Rows python = ReadWithPython(csv, root_.path());
+  ASSERT_EQ(python.size(), 2u);
+  ASSERT_EQ(python[1].size(), 11u);
+  EXPECT_EQ(python[1][kSubject], e.subject);
+  EXPECT_EQ(python[1][kBody], e.note);
+  const Rows sqlite = ReadWithSqlite(csv, root_.path(), kColumns);
+  ASSERT_EQ(sqlite.size(), 1u);
+  EXPECT_EQ(sqlite[0], python[1]);
+}
+
+TEST_F(ExportTest, AVariedJournalOpensWholeInPythonAndInSqlite) {
+  const std::u16string subjects[] = {u"Plain",
+                                     u"He said \"hi\"",
+                                     u"a, b, c",
+                                     u"line one\r\nline two",
+                                     u"line feed\nonly",
+                                     u"carriage return\ronly",
+                                     u"Caf\u00E9 cr\u00E8me \u20AC5",
+                                     u"\u201Cquoted\u201D \u2019tis",
+                                     u"",
+                                     u"\"\"",
+                                     u"ends with a quote\"",
+                                     u",",
+                                     u"  spaced  ",
+                                     u"x\"y\"\"z,\r\n\"w\""};
+  const std::u16string companies[] = {u"", u"Smith & Sons, Ltd.", u"O\u2019Neil \"Best\"", u"M\u00FCller GmbH"};
+  const std::vector<std::u16string> category_lists[] = {
+      {}, {u"Business"}, {u"Business", u"Travel, abroad"}, {u"Caf\u00E9", u"\"Q\""}};
+  const std::vector<std::pair<std::u16string, std::u16string>> contact_lists[] = {
+      {}, {{u"Doe, Ann", u"Harbour"}}, {{u"Roe, \"Bo\"", u""}, {u"M\u00FCller, J\u00FCrgen", u"X"}}};
+  const std::u16string notes[] = {u"", u"One line", u"First\r\nSecond \"quoted\"\r\nThird, with comma",
+                                  u"Accents \u00E0\u00E9\u00EE\u00F5\u00FC \u20AC", u"Braces {x} and back\\slash"};
+  const std::pair<ULONGLONG, const char16_t*> durations[] = {
+      {0, u"0 minutes"},
+      {5 * DateTime::kTicksPerMinute, u"5 minutes"},
+      {90 * DateTime::kTicksPerMinute, u"1 hour 30 min"},
+      {2 * DateTime::kTicksPerHour, u"2 hours"},
+      {DateTime::kTicksPerDay + 30 * DateTime::kTicksPerMinute, u"1 dy 0 hrs 30 mn"}};
+  const int priorities[] = {kAbsent, 0, 1, 2, -1};
+  const int sensitivities[] = {kAbsent, 0, 1, 2, 3};
+  const int types[] = {kAbsent, 0, 5, 13, 18, 19, 42, -1};
+  auto pick = [](const auto& list, int i) -> const auto& { return list[static_cast<size_t>(i) % std::size(list)]; };
+  auto name = [](const WCHAR* const* names, int count, int index) -> std::u16string {
+    return index >= 0 && index < count ? names[index] : u"";
+  };
+  auto join = [](const auto& items, const char16_t* separator, auto text) {
+    std::u16string out;
+    bool first = true;
+    for (const auto& item : items) {
+      if (!first) out += separator;
+      out += text(item);
+      first = false;
+    }
+    return out;
+  };
+
+  constexpr int kEntries = 300;
+  std::vector<Entry> entries;
+  std::vector<std::vector<std::u16string>> expected;  // in the journal's order: newest first
+  for (int i = 0; i < kEntries; ++i) {
+    Entry e;
+    // Each entry newer than the one before.
+    const int month = 1 + (i / 28) % 12, day = 1 + i % 28, hour = (i * 5) % 24, minute = (i * 7) % 60;
+    e.date = DateOf(2020, month, day, hour, minute);
+    e.subject = pick(subjects, i);
+    e.company = pick(companies, i / 2);
+    e.categories = pick(category_lists, i / 3);
+    e.contacts = pick(contact_lists, i / 5);
+    e.note = pick(notes, i / 7);
+    e.duration = pick(durations, i).first;
+    e.priority = pick(priorities, i);
+    e.sensitivity = pick(sensitivities, i / 4);
+    e.type = pick(types, i);
+    entries.push_back(e);
+
+    const std::u16string date = Utf8ToWide(std::to_string(month) + "/" + std::to_string(day) + "/20");
+    const std::string minutes = (minute < 10 ? "0" : "") + std::to_string(minute);
+    const std::u16string time =
+        Utf8ToWide(std::to_string(hour % 12 == 0 ? 12 : hour % 12) + ":" + minutes + (hour < 12 ? " AM" : " PM"));
+    expected.insert(
+        expected.begin(),
+        {e.subject, date, time, name(journal::kPriorityNames, 3, e.priority),
+         name(journal::kSensitivityNames, 4, e.sensitivity), pick(durations, i).second,
+         name(journal::kEntryTypeNames, journal::kEntryTypeCount, e.type), e.company,
+         join(e.categories, u", ", [](const std::u16string& c) { return c; }),
+         join(e.contacts, u"; ", [](const auto& c) { return c.first; }), e.note});
+  }
+  StartWith(entries);
+  Export({});
+  EXPECT_EQ(LastBox(), u"Exported 300 records");
+
+  const std::filesystem::path csv = HostPath(u"journal.CSV");
+  const Rows python = ReadWithPython(csv, root_.path());
+  ASSERT_EQ(python.size(), static_cast<size_t>(kEntries + 1));
+  EXPECT_EQ(python[0], (std::vector<std::u16string>{u"Subject", u"Date", u"Time", u"Priority", u"Sensitivity",
+                                                     u"Duration", u"Type", u"Company", u"Categories", u"Contacts",
+                                                     u"Body"}));
+  const Rows sqlite = ReadWithSqlite(csv, root_.path(), kColumns);
+  ASSERT_EQ(sqlite.size(), static_cast<size_t>(kEntries));
+  for (int i = 0; i < kEntries; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(python[static_cast<size_t>(i) + 1], expected[static_cast<size_t>(i)]);
+    EXPECT_EQ(sqlite[static_cast<size_t>(i)], expected[static_cast<size_t>(i)]);
   }
 }
 
