@@ -11,7 +11,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/message_box.h"
 #include "platform/base/wide_text.h"
-#include "platform/gui/core/invalidate.h"
+#include "platform/gui/display/screen.h"
 #include "platform/gui/shell/save_file_dialog.h"
 #include "store/journal_schema.h"
 #include "ui/dialog_route.h"
@@ -185,15 +185,17 @@ ExportScope ExportDialog::ChosenScope() const {
 
 void ExportDialog::ShowProgress(int exported) {
   progress_.SetPosition(exported);
-  // The export holds the message loop, so the bar is painted here, each
-  // time it has grown by another hundredth.
+  // The export holds the message loop, so the screen is painted here each
+  // time the bar has grown by another hundredth. Everything pending is
+  // painted in order: the windows under the dialog that hiding the check
+  // box left dirty first, then the dialog and the bar over them.
   int low = 0;
   int high = 0;
   progress_.GetRange(&low, &high);
   const int percent = high > low ? static_cast<int>(100LL * (exported - low) / (high - low)) : 100;
   if (percent != painted_percent_) {
     painted_percent_ = percent;
-    UpdateWindow(progress_.GetHwnd());
+    gui::PaintPending();
   }
   if (ProgressObserver()) ProgressObserver()(exported);
 }
@@ -219,8 +221,8 @@ void ExportDialog::Export() {
     JournalExport walk(*request_.journal, *request_.selection, *request_.filter);
     const ExportScope scope = ChosenScope();
     progress_.SetRange(0, static_cast<int>(std::min<DWORD>(walk.Total(scope), 0x7FFFFFFF)));
-    progress_.SetPosition(0);
-    UpdateWindow(GetHwnd());
+    painted_percent_ = -1;
+    ShowProgress(0);
     exported = walk.Run(scope, writer, out, [this](int n) { ShowProgress(n); });
 
     // What an earlier, longer file held after the new end goes.

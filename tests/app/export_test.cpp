@@ -776,6 +776,49 @@ TEST_F(ExportTest, AVariedJournalOpensWholeInPythonAndInSqlite) {
   }
 }
 
+// ---- while it runs ------------------------------------------------------------------
+
+TEST_F(ExportTest, TheProgressBarShowsOverTheCheckBoxWhileTheExportRuns) {
+  constexpr int kEntries = 400;
+  StartWith(std::vector<Entry>(kEntries, Budget()));
+  const char* dir = std::getenv("ORVAN_TEST_BINARY_DIR");
+  const std::filesystem::path shot = (dir != nullptr ? std::filesystem::path(dir) : root_.path()) / "export_progress.png";
+  bool seen = false, bar_shown = false, box_shown = true, saved = false;
+  int low = -1, high = -1, position = -1;
+  COLORREF done = 0, to_do = 0, past_end = 0;
+  export_testing::SetProgressObserverForTesting([&](int exported) {
+    if (exported != kEntries / 2) return;
+    seen = true;
+    HWND bar = Item(kExportProgress);
+    bar_shown = IsWindowVisible(bar) != FALSE;
+    box_shown = IsWindowVisible(Item(kExportHeader)) != FALSE;
+    PBRANGE range{};
+    SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    low = range.iLow;
+    high = range.iHigh;
+    position = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+    saved = driver_.SaveScreenshot(shot.string());
+    RECT r{};
+    GetWindowRect(bar, &r);
+    const int y = (r.top + r.bottom) / 2;
+    done = driver_.Pixel(r.left + (r.right - r.left) / 4, y);
+    to_do = driver_.Pixel(r.left + 3 * (r.right - r.left) / 4, y);
+    past_end = driver_.Pixel(r.right - 3, y);
+  });
+  Export({});
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(bar_shown);
+  EXPECT_FALSE(box_shown);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, kEntries);
+  EXPECT_EQ(position, kEntries / 2);
+  EXPECT_TRUE(saved) << shot;
+  // Half of the bar is filled: its first quarter differs from its last.
+  EXPECT_NE(done, to_do);
+  EXPECT_EQ(to_do, past_end);
+  EXPECT_EQ(LastBox(), u"Exported 400 records");
+}
+
 // ---- the bounded buffer on its own ------------------------------------------------
 
 TEST_F(ExportTest, TheWriterCarriesTextsAcrossItsBufferWhole) {
