@@ -384,8 +384,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   static_cast<unsigned long long>(g_export_bytes), static_cast<unsigned long long>(g_plain_bytes),
                   g_export_bytes == g_plain_bytes ? "" : "   (DIFFERENT)");
     }
-    std::printf("  %-44s %8zu / %zu KB   (aim: flat)\n", "heap growth while exporting: big / small",
-                g_heap_big / 1024, g_heap_small / 1024);
+    std::printf("  %-44s %8zu / %zu KB   (aim: flat)\n", "heap growth while exporting: big / small", g_heap_big / 1024,
+                g_heap_small / 1024);
     std::printf("  %-44s %8zu / %zu KB   (its page cache, bounded)\n", "SQLite's growth meanwhile: big / small",
                 g_sqlite_big / 1024, g_sqlite_small / 1024);
   }

@@ -14,8 +14,7 @@ LPCWSTR LabelOf(const DbJItem& field) { return field.GetLabel() != nullptr ? fie
 
 }  // namespace
 
-EntryWriter::EntryWriter(const TSList<DbJItem>& definitions, ExportFormat format, bool labels,
-                         NoteTextReader* notes)
+EntryWriter::EntryWriter(const TSList<DbJItem>& definitions, ExportFormat format, bool labels, NoteTextReader* notes)
     : definitions_(definitions), format_(format), labels_(labels), notes_(notes) {}
 
 bool EntryWriter::IsChosen(const DbJItem& field) const {

@@ -141,7 +141,8 @@ BOOL ExportDialog::OnSize(int width, int height) {
   y += kLabelHeight;
   const int bottom_row = height - kMargin - kRowHeight;
   place(kExportFields, kMargin, y, inner, bottom_row - kMargin - y);
-  if (HWND list = GetItem(kExportFields)) SendMessageW(list, LB_SETCOLUMNWIDTH, static_cast<WPARAM>((inner - 4) / 2), 0);
+  if (HWND list = GetItem(kExportFields))
+    SendMessageW(list, LB_SETCOLUMNWIDTH, static_cast<WPARAM>((inner - 4) / 2), 0);
   place(kExportHeader, kMargin, bottom_row, inner, kRowHeight);
   place(kExportProgress, kMargin, bottom_row + 2, inner, kRowHeight - 4);
   return TRUE;

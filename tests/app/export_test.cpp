@@ -4,8 +4,6 @@
 // the export dialog, the title-bar OK. Each test reads the file that came
 // out byte for byte; the round-trip tests hand it to Python's csv module
 // and to the sqlite3 shell and compare every value they read.
-#include "app/export/export_dialog.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -22,6 +20,7 @@
 
 #include "app/export/ansi_text_writer.h"
 #include "app/export/entry_writer.h"
+#include "app/export/export_dialog.h"
 #include "app/resources/export_template.h"
 #include "app/resources/resource_ids.h"
 #include "platform/base/codepage.h"
@@ -50,7 +49,19 @@ constexpr int kSaveTypeId = 1136;
 constexpr int kAbsent = -1000;  // a 16-bit field the record does not hold
 
 // Rows of the field list, in the journal's field order.
-enum FieldRow { kSubject, kDate, kTime, kPriority, kSensitivity, kDuration, kType, kCompany, kCategories, kContacts, kBody };
+enum FieldRow {
+  kSubject,
+  kDate,
+  kTime,
+  kPriority,
+  kSensitivity,
+  kDuration,
+  kType,
+  kCompany,
+  kCategories,
+  kContacts,
+  kBody
+};
 
 constexpr char kFullHeader[] =
     "\"Subject\",\"Date\",\"Time\",\"Priority\",\"Sensitivity\",\"Duration\",\"Type\",\"Company\",\"Categories\","
@@ -68,7 +79,7 @@ struct Entry {
   std::u16string company;
   std::vector<std::u16string> categories;
   std::vector<std::pair<std::u16string, std::u16string>> contacts;  // file-as, company
-  std::u16string note;  // plain text of the Body; empty: no Body
+  std::u16string note;                                              // plain text of the Body; empty: no Body
 };
 
 std::vector<BYTE> BytesOf(const ByteStream& stream) {
@@ -120,7 +131,8 @@ using Rows = std::vector<std::vector<std::u16string>>;
 
 std::string Unhex(const std::string& hex) {
   std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -146,7 +158,8 @@ Rows ParseHexRows(const std::string& text, const std::function<std::u16string(co
 std::u16string FromUtf16Le(const std::string& bytes) {
   std::u16string text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+    text.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
   return text;
 }
 
@@ -158,7 +171,7 @@ struct Choices {
   int scope = 0;                     // radio to tap; 0: as the dialog starts
   std::vector<int> untick;           // field rows tapped off
   bool untick_header = false;
-  std::function<void()> inside;      // runs in the export dialog first
+  std::function<void()> inside;  // runs in the export dialog first
 };
 
 class ExportTest : public app_test::AppTest {
@@ -201,7 +214,9 @@ class ExportTest : public app_test::AppTest {
         stream.WriteWide(name.c_str());
       }
       categories = BytesOf(stream);
-      add(journal::kPropCategories, [&](CEVALUNION& u) { u.blob = CEBLOB{static_cast<DWORD>(categories.size()), categories.data()}; });
+      add(journal::kPropCategories, [&](CEVALUNION& u) {
+        u.blob = CEBLOB{static_cast<DWORD>(categories.size()), categories.data()};
+      });
     }
     if (!e.contacts.empty()) {
       ByteStream stream;
@@ -211,7 +226,9 @@ class ExportTest : public app_test::AppTest {
         stream.WriteWide(company.c_str());
       }
       contacts = BytesOf(stream);
-      add(journal::kPropContacts, [&](CEVALUNION& u) { u.blob = CEBLOB{static_cast<DWORD>(contacts.size()), contacts.data()}; });
+      add(journal::kPropContacts, [&](CEVALUNION& u) {
+        u.blob = CEBLOB{static_cast<DWORD>(contacts.size()), contacts.data()};
+      });
     }
     if (!e.note.empty()) {
       body = ink::WriteRtf(ink::FromPlainText(e.note));
@@ -258,14 +275,15 @@ class ExportTest : public app_test::AppTest {
   // Every data row as the sqlite3 shell's CSV import stores it (the header
   // names the columns), its bytes decoded from code page 1252.
   static Rows ReadWithSqlite(const std::filesystem::path& csv, const std::filesystem::path& work,
-                      const std::vector<std::string>& columns) {
+                             const std::vector<std::string>& columns) {
     const std::filesystem::path out = work / "sqlite_rows.txt";
     std::string select = "SELECT ";
-    for (size_t i = 0; i < columns.size(); ++i) select += (i ? "||'|'||" : "") + std::string("hex(\"") + columns[i] + "\")";
+    for (size_t i = 0; i < columns.size(); ++i)
+      select += (i ? "||'|'||" : "") + std::string("hex(\"") + columns[i] + "\")";
     select += " FROM t ORDER BY rowid;";
     std::filesystem::remove(out);
-    const int code = RunProgram(
-        {"/usr/bin/env", "sqlite3", ":memory:", ".import --csv '" + csv.string() + "' t", ".once '" + out.string() + "'", select});
+    const int code = RunProgram({"/usr/bin/env", "sqlite3", ":memory:", ".import --csv '" + csv.string() + "' t",
+                                 ".once '" + out.string() + "'", select});
     EXPECT_EQ(code, 0) << "sqlite3 could not import " << csv;
     std::ifstream in(out, std::ios::binary);
     std::stringstream text;
@@ -336,9 +354,7 @@ class ExportTest : public app_test::AppTest {
   }
 
   // The last message box's text, or "" when none was shown.
-  std::u16string LastBox() const {
-    return driver_.message_boxes().empty() ? u"" : driver_.message_boxes().back().text;
-  }
+  std::u16string LastBox() const { return driver_.message_boxes().empty() ? u"" : driver_.message_boxes().back().text; }
 
   void Select(const std::vector<CEOID>& oids) {
     for (CEOID oid : oids) app_->MainWindow()->List().SelectEntry(oid);
@@ -373,8 +389,9 @@ TEST_F(ExportTest, CsvWithoutHeaderAndWithChosenFieldsOnly) {
   c.name = u"again";
   c.untick = {kTime, kPriority, kSensitivity, kDuration, kType, kCompany, kCategories, kContacts, kBody, kTime};
   c.untick_header = false;
-  EXPECT_EQ(Export(c), "\"Subject\",\"Date\",\"Time\"\r\n\"Budget review\",\"5/6/24\",\"2:30 PM\"\r\n"
-                       "\"Call\",\"3/1/24\",\"9:05 AM\"\r\n");
+  EXPECT_EQ(Export(c),
+            "\"Subject\",\"Date\",\"Time\"\r\n\"Budget review\",\"5/6/24\",\"2:30 PM\"\r\n"
+            "\"Call\",\"3/1/24\",\"9:05 AM\"\r\n");
 }
 
 TEST_F(ExportTest, SimpleTextWithAndWithoutLabels) {
@@ -610,7 +627,8 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedNotCounted) {
   signal(SIGXFSZ, previous_signal);
   EXPECT_EQ(file.size(), 16u * 1024u);
   ASSERT_EQ(driver_.message_boxes().size(), 1u);
-  EXPECT_EQ(driver_.message_boxes()[0].text, u"The export file could not be written.\n" + SystemErrorText(ERROR_DISK_FULL));
+  EXPECT_EQ(driver_.message_boxes()[0].text,
+            u"The export file could not be written.\n" + SystemErrorText(ERROR_DISK_FULL));
   EXPECT_EQ(driver_.message_boxes()[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
@@ -627,7 +645,9 @@ TEST_F(ExportTest, TextsTheCodePageLacksBecomeTheirBestFitOrAQuestionMark) {
       // z; the snowman and the CJK characters (and an emoji, one character
       // of two units) have no fit.
       {1252, u"Caf\u00E9 \u20AC5 \u201Cok\u201D \u0141\u00F3d\u017A \u2603 \u65E5\u672C \U0001F600 end",
-       "Caf\xE9 \x80" "5 \x93ok\x94 L\xF3" "dz ? ?? ? end"},
+       "Caf\xE9 \x80"
+       "5 \x93ok\x94 L\xF3"
+       "dz ? ?? ? end"},
       {20127, u"Caf\u00E9 \u0141\u00F3d\u017A end", "Caf? L?dz end"},
       {65001, u"Caf\u00E9 \u2603 end", "Caf\xC3\xA9 \xE2\x98\x83 end"},
   };
@@ -749,13 +769,11 @@ TEST_F(ExportTest, AVariedJournalOpensWholeInPythonAndInSqlite) {
     const std::string minutes = (minute < 10 ? "0" : "") + std::to_string(minute);
     const std::u16string time =
         Utf8ToWide(std::to_string(hour % 12 == 0 ? 12 : hour % 12) + ":" + minutes + (hour < 12 ? " AM" : " PM"));
-    expected.insert(
-        expected.begin(),
-        {e.subject, date, time, name(journal::kPriorityNames, 3, e.priority),
-         name(journal::kSensitivityNames, 4, e.sensitivity), pick(durations, i).second,
-         name(journal::kEntryTypeNames, journal::kEntryTypeCount, e.type), e.company,
-         join(e.categories, u", ", [](const std::u16string& c) { return c; }),
-         join(e.contacts, u"; ", [](const auto& c) { return c.first; }), e.note});
+    expected.insert(expected.begin(), {e.subject, date, time, name(journal::kPriorityNames, 3, e.priority),
+                                       name(journal::kSensitivityNames, 4, e.sensitivity), pick(durations, i).second,
+                                       name(journal::kEntryTypeNames, journal::kEntryTypeCount, e.type), e.company,
+                                       join(e.categories, u", ", [](const std::u16string& c) { return c; }),
+                                       join(e.contacts, u"; ", [](const auto& c) { return c.first; }), e.note});
   }
   StartWith(entries);
   Export({});
@@ -764,9 +782,9 @@ TEST_F(ExportTest, AVariedJournalOpensWholeInPythonAndInSqlite) {
   const std::filesystem::path csv = HostPath(u"journal.CSV");
   const Rows python = ReadWithPython(csv, root_.path());
   ASSERT_EQ(python.size(), static_cast<size_t>(kEntries + 1));
-  EXPECT_EQ(python[0], (std::vector<std::u16string>{u"Subject", u"Date", u"Time", u"Priority", u"Sensitivity",
-                                                     u"Duration", u"Type", u"Company", u"Categories", u"Contacts",
-                                                     u"Body"}));
+  EXPECT_EQ(python[0],
+            (std::vector<std::u16string>{u"Subject", u"Date", u"Time", u"Priority", u"Sensitivity", u"Duration",
+                                         u"Type", u"Company", u"Categories", u"Contacts", u"Body"}));
   const Rows sqlite = ReadWithSqlite(csv, root_.path(), kColumns);
   ASSERT_EQ(sqlite.size(), static_cast<size_t>(kEntries));
   for (int i = 0; i < kEntries; ++i) {
@@ -782,7 +800,8 @@ TEST_F(ExportTest, TheProgressBarShowsOverTheCheckBoxWhileTheExportRuns) {
   constexpr int kEntries = 400;
   StartWith(std::vector<Entry>(kEntries, Budget()));
   const char* dir = std::getenv("ORVAN_TEST_BINARY_DIR");
-  const std::filesystem::path shot = (dir != nullptr ? std::filesystem::path(dir) : root_.path()) / "export_progress.png";
+  const std::filesystem::path shot =
+      (dir != nullptr ? std::filesystem::path(dir) : root_.path()) / "export_progress.png";
   bool seen = false, bar_shown = false, box_shown = true, saved = false;
   int low = -1, high = -1, position = -1;
   COLORREF done = 0, to_do = 0, past_end = 0;
