@@ -29,6 +29,7 @@
 #include "app/export/journal_export.h"
 #include "app/filter/entry_filter.h"
 #include "app/start/app_settings.h"
+#include "bench/journal_bench_support.h"
 #include "platform/base/codepage.h"
 #include "platform/base/filetime.h"
 #include "platform/base/roots.h"
@@ -106,13 +107,7 @@ class Fixture {
     return *f;
   }
 
-  static void Use(const Journal& j) {
-    objectstore::UnbindStore();
-    UnbindRegistry();
-    roots::SetDeviceRoot(j.root);
-    objectstore::BindStoreFile(roots::DeviceStoreFile(j.root));
-    BindRegistryFile(roots::DeviceStoreFile(j.root), RegistryKind::kDevice);
-  }
+  static void Use(const Journal& j) { journal_bench::UseDeviceRoot(j.root, true); }
 
   std::filesystem::path dir;
   Journal big;
@@ -121,8 +116,7 @@ class Fixture {
 
  private:
   Fixture() {
-    char pattern[] = "/tmp/orvan-export-bench-XXXXXX";
-    dir = mkdtemp(pattern);
+    dir = journal_bench::MakeScratchFolder("export-bench");
     sqlite3_open((dir / "plain.db").c_str(), &plain);
     sqlite3_exec(plain,
                  "PRAGMA journal_mode=WAL; CREATE TABLE entries(id INTEGER PRIMARY KEY, date INTEGER, subject TEXT,"
@@ -395,26 +389,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> cpu_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--entries=", 0) == 0) {
-      g_entries = std::max(kSmallJournal, std::atoi(a.c_str() + 10));
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  std::fprintf(stderr, "writing %d entries...\n", g_entries);
-  Fixture::Get();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  // The two files hold the same text.
+// The two files hold the same text.
+void CompareFiles() {
   const Fixture& f = Fixture::Get();
   auto read = [](const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -425,9 +401,19 @@ int main(int argc, char** argv) {
   const std::string a = read(roots::DeviceFilesFolder(f.big.root) / "My Documents" / "bench.csv");
   const std::string b = read(f.dir / "plain.csv");
   if (!a.empty() && !b.empty()) std::printf("  %-44s %s\n", "files: export vs plain", a == b ? "equal" : "DIFFER");
-  objectstore::UnbindStore();
-  UnbindRegistry();
-  std::error_code ec;
-  std::filesystem::remove_all(f.dir, ec);
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  return journal_bench::RunWithEntries(
+      argc, argv, &g_entries, kSmallJournal, [] { Fixture::Get(); }, reporter,
+      [] {
+        CompareFiles();
+        objectstore::UnbindStore();
+        UnbindRegistry();
+        std::error_code ec;
+        std::filesystem::remove_all(Fixture::Get().dir, ec);
+      });
 }
