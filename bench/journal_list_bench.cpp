@@ -30,6 +30,7 @@
 #include "app/entries/entry_reader.h"
 #include "app/filter/entry_filter.h"
 #include "app/start/app_settings.h"
+#include "bench/journal_bench_support.h"
 #include "platform/base/roots.h"
 #include "platform/gui/display/image_resources.h"
 #include "platform/objectstore/objectstore.h"
@@ -74,17 +75,11 @@ class Fixture {
   sqlite3* floor = nullptr;
 
   // Binds the process to a journal's device root.
-  static void Use(const Journal& journal) {
-    objectstore::UnbindStore();
-    UnbindRegistry();
-    roots::SetDeviceRoot(journal.root);
-    objectstore::BindStoreFile(roots::DeviceStoreFile(journal.root));
-  }
+  static void Use(const Journal& journal) { journal_bench::UseDeviceRoot(journal.root, false); }
 
  private:
   Fixture() {
-    char pattern[] = "/tmp/orvan-list-bench-XXXXXX";
-    dir = mkdtemp(pattern);
+    dir = journal_bench::MakeScratchFolder("list-bench");
     sqlite3_open((dir / "floor.db").c_str(), &floor);
     sqlite3_exec(floor,
                  "PRAGMA journal_mode=WAL; CREATE TABLE entries(id INTEGER PRIMARY KEY, date INTEGER, subject TEXT,"
@@ -277,24 +272,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--entries=", 0) == 0) {
-      g_entries = std::max(kPage + 1, std::atoi(a.c_str() + 10));
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  std::fprintf(stderr, "writing %d entries...\n", g_entries);
-  Fixture::Get();
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  objectstore::UnbindStore();
-  std::error_code ec;
-  std::filesystem::remove_all(Fixture::Get().dir, ec);
-  return 0;
+  return journal_bench::RunWithEntries(
+      argc, argv, &g_entries, kPage + 1, [] { Fixture::Get(); }, reporter,
+      [] {
+        objectstore::UnbindStore();
+        std::error_code ec;
+        std::filesystem::remove_all(Fixture::Get().dir, ec);
+      });
 }

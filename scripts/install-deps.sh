@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev                       # the password verifier
   libical-dev                         # iCalendar import and export of desktop-pim
+  sqlite3 python3                     # the export tests read exported files back with them
   xvfb xauth
 )
 

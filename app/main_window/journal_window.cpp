@@ -4,6 +4,7 @@
 #include "app/editing/entry_editor.h"
 #include "app/editing/options_dialog.h"
 #include "app/entries/sort_order.h"
+#include "app/export/export_dialog.h"
 #include "app/filter/filter_dialog.h"
 #include "app/filter/show_menu.h"
 #include "app/find/find_dialog.h"
@@ -201,6 +202,12 @@ void JournalWindow::OnCommand(WORD code, WORD id) {
         StartTimer(kDetailTimer, GetDoubleClickTime());
       }
       break;
+    case res::kCmdExport:
+      RunExport(ExportScope::kAll);
+      break;
+    case res::kCmdExportSelected:
+      RunExport(ExportScope::kSelected);
+      break;
     case res::kCmdOptions:
       RunOptionsDialog(context_.module, GetHwnd(), *context_.settings);
       list_.Refill();
@@ -282,6 +289,16 @@ void JournalWindow::RunDetail() {
   RunEntryEditor(context_.module, GetHwnd(), *context_.settings, *context_.journal, *context_.selection, nullptr);
   context_.selection->first_field = 0;
   list_.Refill();
+}
+
+void JournalWindow::RunExport(ExportScope first_scope) {
+  ExportRequest request;
+  request.journal = context_.journal;
+  request.filter = context_.filter;
+  request.selection = context_.selection;
+  request.wait_cursor = context_.wait_cursor;
+  request.first_scope = first_scope;
+  ExportDialog::Run(context_.module, GetHwnd(), request);
 }
 
 void JournalWindow::ReleaseHandOvers() {

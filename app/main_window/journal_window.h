@@ -9,6 +9,7 @@
 
 #include "app/entries/entry_list.h"
 #include "app/entries/entry_selection.h"
+#include "app/export/journal_export.h"
 #include "app/filter/entry_filter.h"
 #include "app/find/find_state.h"
 #include "app/main_window/header_bar.h"
@@ -70,6 +71,9 @@ class JournalWindow : public WindowBase {
   // opens; anything else the user does first cancels it.
   void OnDetailTimer();
   void CancelDetail();
+  // The export dialog, offering `first_scope` first when it can (the
+  // context menu's "Export Selected": the selected entries).
+  void RunExport(ExportScope first_scope);
   void OnHeaderDropDown(int button);
   void RunFilterDialog();
   // The search dialog, then the result list over the search it describes;

@@ -9,6 +9,7 @@
 #include "app/lock/keypad_template.h"
 #include "app/resources/about_template.h"
 #include "app/resources/embedded_files.h"
+#include "app/resources/export_template.h"
 #include "app/resources/resource_ids.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/shell/menu.h"
@@ -95,6 +96,7 @@ void RegisterAppResources(HINSTANCE module) {
   gui::RegisterDialogResource(module, kAboutTemplate, AboutTemplate());
   gui::RegisterDialogResource(module, kKeypadTemplate, KeypadTemplate());
   gui::RegisterDialogResource(module, kFilterTemplate, FilterTemplate());
+  gui::RegisterDialogResource(module, kExportTemplate, ExportTemplate());
   gui::RegisterMenuBarResource(module, kFilterMenuBar, FilterMenuBar());
   gui::RegisterDialogResource(module, kFindTemplate, FindTemplate());
   gui::RegisterDialogResource(module, kFoundTemplate, FoundTemplate());

@@ -46,6 +46,7 @@ inline constexpr UINT kAboutTemplate = 104;
 inline constexpr UINT kKeypadTemplate = 105;
 inline constexpr UINT kFilterTemplate = 107;
 inline constexpr UINT kFilterMenuBar = 117;
+inline constexpr UINT kExportTemplate = 141;
 
 // ---- main window commands -------------------------------------------------
 inline constexpr UINT kCmdNew = 10;
