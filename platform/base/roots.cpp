@@ -78,6 +78,7 @@ std::filesystem::path DeviceStoreFile(const std::filesystem::path& root) { retur
 std::filesystem::path DeviceFilesFolder(const std::filesystem::path& root) { return root / "files"; }
 std::filesystem::path DeviceRunFolder(const std::filesystem::path& root) { return root / "run"; }
 std::filesystem::path DesktopRegistryFile(const std::filesystem::path& root) { return root / "registry.db"; }
+std::filesystem::path DesktopPimFile(const std::filesystem::path& root) { return root / "pim.db"; }
 
 bool EnsureDeviceRoot(const std::filesystem::path& root, std::string* error) {
   return MakeFolders({root, DeviceFilesFolder(root) / "My Documents", DeviceRunFolder(root)}, error);

@@ -36,6 +36,7 @@ std::filesystem::path DeviceStoreFile(const std::filesystem::path& root);     //
 std::filesystem::path DeviceFilesFolder(const std::filesystem::path& root);   // files/
 std::filesystem::path DeviceRunFolder(const std::filesystem::path& root);     // run/
 std::filesystem::path DesktopRegistryFile(const std::filesystem::path& root); // registry.db
+std::filesystem::path DesktopPimFile(const std::filesystem::path& root);      // pim.db
 
 // Maps a device path such as "\My Documents\a.txt" to the file inside the
 // root's files/ folder. Returns an empty path for a path that would leave

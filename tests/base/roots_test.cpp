@@ -50,6 +50,7 @@ TEST(Roots, FilesOfARoot) {
   EXPECT_EQ(roots::DeviceFilesFolder(root), fs::path("/r/files"));
   EXPECT_EQ(roots::DeviceRunFolder(root), fs::path("/r/run"));
   EXPECT_EQ(roots::DesktopRegistryFile(root), fs::path("/r/registry.db"));
+  EXPECT_EQ(roots::DesktopPimFile(root), fs::path("/r/pim.db"));
 }
 
 TEST(Roots, EnsureCreatesTheFolders) {
