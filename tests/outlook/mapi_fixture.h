@@ -29,7 +29,11 @@ struct Ref {
     if (p != nullptr) p->Release();
     p = nullptr;
   }
-  T** operator&() { return &p; }
+  // For a call that hands out a new pointer: the old one is released first.
+  T** operator&() {
+    Reset();
+    return &p;
+  }
   T* operator->() const { return p; }
   T* get() const { return p; }
   explicit operator bool() const { return p != nullptr; }
@@ -39,7 +43,11 @@ struct Ref {
 struct Rows {
   LPSRowSet p = nullptr;
   ~Rows() { FreeProws(p); }
-  LPSRowSet* operator&() { return &p; }
+  LPSRowSet* operator&() {
+    FreeProws(p);
+    p = nullptr;
+    return &p;
+  }
   LPSRowSet operator->() const { return p; }
 };
 

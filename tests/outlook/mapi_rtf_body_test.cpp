@@ -44,8 +44,8 @@ class MapiRtfBody : public MapiTest {
     return message->SaveChanges(KEEP_OPEN_READWRITE);
   }
 
-  // Reads the body the provider's way: open the property, read the support
-  // mask, wrap, read 4096-byte pieces until a read returns nothing.
+  // Reads the body the provider's way: open the property, read the
+  // message's support mask, wrap, read 4096-byte pieces until a read returns nothing.
   HRESULT ReadBody(const std::u16string& entry_id, std::string* rtf) {
     rtf->clear();
     Ref<IMessage> message;
@@ -56,7 +56,7 @@ class MapiRtfBody : public MapiTest {
       return hr;
     }
     LPSPropValue mask = nullptr;
-    if (FAILED(hr = HrGetOneProp(store_.get(), PR_STORE_SUPPORT_MASK, &mask))) return hr;
+    if (FAILED(hr = HrGetOneProp(message.get(), PR_STORE_SUPPORT_MASK, &mask))) return hr;
     EXPECT_NE(mask->Value.l & STORE_RTF_OK, 0);
     MAPIFreeBuffer(mask);
     Ref<IStream> text;

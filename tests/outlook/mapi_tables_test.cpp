@@ -87,7 +87,11 @@ TEST_F(MapiLogon, OpenMsgStoreChecksTheId) {
   std::vector<BYTE> id = IdBytes(pim_->StoreId());
   Ref<IMsgStore> store;
   EXPECT_EQ(session_->OpenMsgStore(0, static_cast<ULONG>(id.size()), AsEntryId(id), nullptr, 0x0C, &store), S_OK);
-  EXPECT_TRUE(bool(store));
+  ASSERT_TRUE(bool(store));
+  LPSPropValue mask = nullptr;
+  ASSERT_EQ(HrGetOneProp(store.get(), PR_STORE_SUPPORT_MASK, &mask), S_OK);
+  EXPECT_EQ(mask->Value.l & (STORE_RTF_OK | STORE_NOTIFY_OK), LONG(STORE_RTF_OK | STORE_NOTIFY_OK));
+  MAPIFreeBuffer(mask);
 
   std::vector<BYTE> other = id;
   other.back() ^= 0xFF;

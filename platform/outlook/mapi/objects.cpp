@@ -36,6 +36,13 @@ Prop Time(ULONG tag, double date) {
   return Prop{tag, Value{ft}};
 }
 
+// What the store supports; messages and folders answer it too.
+Prop SupportMask() {
+  const ULONG support = STORE_ENTRYID_UNIQUE | STORE_MODIFY_OK | STORE_CREATE_OK | STORE_NOTIFY_OK | STORE_RTF_OK |
+                        STORE_RESTRICTION_OK;
+  return Number(PR_STORE_SUPPORT_MASK, static_cast<std::int32_t>(support));
+}
+
 bool WantsWrite(ULONG flags) { return (flags & (MAPI_MODIFY | MAPI_BEST_ACCESS)) != 0; }
 
 class Folder;
@@ -74,7 +81,7 @@ std::vector<PropRow> FolderRows(PimStore& store) {
 PropRow JournalRow(const outlook::JournalItem& item) {
   PropRow row{Binary(PR_ENTRYID, EntryIdBytes(item.entry_id)), Text(PR_SUBJECT, item.subject),
               Text(PR_MESSAGE_CLASS, u"IPM.Activity"), Time(PR_LAST_MODIFICATION_TIME, item.last_modification_time),
-              Number(PR_OBJECT_TYPE, MAPI_MESSAGE)};
+              Number(PR_OBJECT_TYPE, MAPI_MESSAGE), SupportMask()};
   if (!item.rtf_compressed.empty()) row.push_back(Binary(PR_RTF_COMPRESSED, item.rtf_compressed));
   return row;
 }
@@ -82,7 +89,7 @@ PropRow JournalRow(const outlook::JournalItem& item) {
 PropRow ContactRow(const outlook::Contact& contact) {
   return {Binary(PR_ENTRYID, EntryIdBytes(contact.entry_id)), Text(PR_DISPLAY_NAME, contact.file_as),
           Text(PR_MESSAGE_CLASS, u"IPM.Contact"), Time(PR_LAST_MODIFICATION_TIME, contact.last_modification_time),
-          Number(PR_OBJECT_TYPE, MAPI_MESSAGE)};
+          Number(PR_OBJECT_TYPE, MAPI_MESSAGE), SupportMask()};
 }
 
 std::vector<PropRow> ItemRows(PimStore& store, const std::u16string& folder_entry_id) {
@@ -284,14 +291,12 @@ HRESULT Hand(IUnknown* object, IUnknown* natural, LPCIID iid, LPUNKNOWN* out) {
 }  // namespace
 
 PropRow StoreRow(PimStore& store) {
-  const ULONG support = STORE_ENTRYID_UNIQUE | STORE_MODIFY_OK | STORE_CREATE_OK | STORE_NOTIFY_OK | STORE_RTF_OK |
-                        STORE_RESTRICTION_OK;
   return {Binary(PR_ENTRYID, EntryIdBytes(store.StoreId())),
           Text(PR_DISPLAY_NAME, kStoreName),
           Prop{PR_DEFAULT_STORE, Value{true}},
           Number(PR_OBJECT_TYPE, MAPI_STORE),
           Binary(PR_IPM_SUBTREE_ENTRYID, EntryIdBytes(SubtreeEntryId(store.StoreId()))),
-          Number(PR_STORE_SUPPORT_MASK, static_cast<std::int32_t>(support))};
+          SupportMask()};
 }
 
 IMsgStore* NewMsgStore(ConnectionPtr connection) { return new MsgStore(std::move(connection)); }
