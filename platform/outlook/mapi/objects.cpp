@@ -63,6 +63,24 @@ class PropObject : public ComObject<Derived, Interface> {
     return MAPI_E_NO_SUPPORT;
   }
   HRESULT SaveChanges(ULONG) override { return S_OK; }
+
+ protected:
+  explicit PropObject(ConnectionPtr connection) : connection_(std::move(connection)) {}
+
+  ConnectionPtr connection_;
+};
+
+// The store and its folders open any entry of the store.
+template <class Derived, class Interface>
+class EntryOpener : public PropObject<Derived, Interface> {
+ public:
+  HRESULT OpenEntry(ULONG cb, LPENTRYID entry_id, LPCIID iid, ULONG flags, ULONG* object_type,
+                    LPUNKNOWN* object) override {
+    return OpenStoreEntry(this->connection_, cb, entry_id, iid, flags, object_type, object);
+  }
+
+ protected:
+  using PropObject<Derived, Interface>::PropObject;
 };
 
 std::vector<PropRow> FolderRows(PimStore& store) {
@@ -110,10 +128,10 @@ std::vector<PropRow> ItemRows(PimStore& store, const std::u16string& folder_entr
 
 // A folder of the store, or (with no FolderInfo) the root above them whose
 // hierarchy table lists them.
-class Folder final : public PropObject<Folder, IMAPIFolder> {
+class Folder final : public EntryOpener<Folder, IMAPIFolder> {
  public:
   Folder(ConnectionPtr connection, std::optional<FolderInfo> info)
-      : connection_(std::move(connection)), info_(std::move(info)) {}
+      : EntryOpener(std::move(connection)), info_(std::move(info)) {}
 
   bool Answers(REFIID iid) const {
     return iid == IID_IMAPIFolder || iid == IID_IMAPIContainer || iid == IID_IMAPIProp;
@@ -152,13 +170,7 @@ class Folder final : public PropObject<Folder, IMAPIFolder> {
     return S_OK;
   }
 
-  HRESULT OpenEntry(ULONG cb, LPENTRYID entry_id, LPCIID iid, ULONG flags, ULONG* object_type,
-                    LPUNKNOWN* object) override {
-    return OpenStoreEntry(connection_, cb, entry_id, iid, flags, object_type, object);
-  }
-
  private:
-  ConnectionPtr connection_;
   std::optional<FolderInfo> info_;
 };
 
@@ -177,7 +189,7 @@ class PropertyStream final : public MemoryStream {
 class Message final : public PropObject<Message, IMessage> {
  public:
   Message(ConnectionPtr connection, std::u16string entry_id, ItemClass item_class, bool writable)
-      : connection_(std::move(connection)), entry_id_(std::move(entry_id)), class_(item_class), writable_(writable) {}
+      : PropObject(std::move(connection)), entry_id_(std::move(entry_id)), class_(item_class), writable_(writable) {}
 
   bool Answers(REFIID iid) const { return iid == IID_IMessage || iid == IID_IMAPIProp; }
 
@@ -235,7 +247,6 @@ class Message final : public PropObject<Message, IMessage> {
   void SetPendingRtf(const std::string& bytes) { pending_rtf_ = std::vector<BYTE>(bytes.begin(), bytes.end()); }
 
  private:
-  ConnectionPtr connection_;
   std::u16string entry_id_;
   ItemClass class_;
   bool writable_;
@@ -254,9 +265,9 @@ HRESULT PropertyStream::Commit(DWORD) {
   return S_OK;
 }
 
-class MsgStore final : public PropObject<MsgStore, IMsgStore> {
+class MsgStore final : public EntryOpener<MsgStore, IMsgStore> {
  public:
-  explicit MsgStore(ConnectionPtr connection) : connection_(std::move(connection)) {}
+  explicit MsgStore(ConnectionPtr connection) : EntryOpener(std::move(connection)) {}
 
   bool Answers(REFIID iid) const { return iid == IID_IMsgStore || iid == IID_IMAPIProp; }
 
@@ -264,14 +275,6 @@ class MsgStore final : public PropObject<MsgStore, IMsgStore> {
     *row = StoreRow(*connection_->store);
     return S_OK;
   }
-
-  HRESULT OpenEntry(ULONG cb, LPENTRYID entry_id, LPCIID iid, ULONG flags, ULONG* object_type,
-                    LPUNKNOWN* object) override {
-    return OpenStoreEntry(connection_, cb, entry_id, iid, flags, object_type, object);
-  }
-
- private:
-  ConnectionPtr connection_;
 };
 
 // Hands out `object` as `iid` (its natural interface when null).
