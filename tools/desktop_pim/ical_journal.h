@@ -75,7 +75,7 @@ std::string Export(const std::vector<JournalItem>& items);
 // Faults: text that is not iCalendar, not UTF-8 or holds NUL bytes;
 // components nested deeper than any calendar needs; a property libical
 // cannot read; a date or time that does not exist (30 February, hour 24) or
-// lies outside the years 1601-9999; a TZID that names no known zone; a
+// lies outside the years 1601-3000; a TZID that names no known zone; a
 // negative duration or DTEND before DTSTART; PRIORITY outside 0-9.
 bool Import(std::string_view text, std::vector<JournalItem>* items, std::string* error);
 
