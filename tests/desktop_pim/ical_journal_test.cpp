@@ -138,6 +138,16 @@ TEST(IcalJournalRoundTrip, ExportWritesAFoldedCalendarWithFloatingStarts) {
   }
 }
 
+TEST(IcalJournalRoundTrip, AStartPastTheYearsAFileHoldsIsRefusedBeforeWriting) {
+  std::vector<ical::JournalItem> items = EveryFieldItems();
+  std::string error;
+  ASSERT_TRUE(ical::CanExport(items, &error)) << error;
+  items.front().start->wYear = 4000;  // libical would write it as a zero date
+  EXPECT_FALSE(ical::CanExport(items, &error));
+  EXPECT_NE(error.find("journal 1 "), std::string::npos) << error;
+  EXPECT_NE(error.find("4000"), std::string::npos) << error;
+}
+
 TEST(IcalJournalRoundTrip, AnItemWithoutUidGetsAFreshOne) {
   ical::JournalItem item;
   item.subject = "no uid";

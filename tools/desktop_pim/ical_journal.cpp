@@ -363,6 +363,18 @@ bool operator==(const JournalItem& a, const JournalItem& b) {
          a.uid == b.uid;
 }
 
+bool CanExport(const std::vector<JournalItem>& items, std::string* error) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& start = items[i].start;
+    if (!start.has_value() || (start->wYear >= kFirstYear && start->wYear <= kLastYear)) continue;
+    *error = "journal " + std::to_string(i + 1) + " (UID " + items[i].uid + ") starts in the year " +
+             std::to_string(start->wYear) + "; iCalendar files here hold the years " + std::to_string(kFirstYear) +
+             " to " + std::to_string(kLastYear);
+    return false;
+  }
+  return true;
+}
+
 std::string Export(const std::vector<JournalItem>& items) {
   ComponentPtr calendar(icalcomponent_new_vcalendar());
   icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));

@@ -65,8 +65,13 @@ struct JournalItem {
 bool operator==(const JournalItem& a, const JournalItem& b);
 
 // A whole iCalendar text (VERSION 2.0, CR LF line ends, long lines folded)
-// holding one VJOURNAL per item, in order.
+// holding one VJOURNAL per item, in order. Ask CanExport first: a start
+// outside the years it takes would be written as a zero date.
 std::string Export(const std::vector<JournalItem>& items);
+
+// Whether Export can write every item; otherwise *error names the first
+// one it cannot (a start outside the years 1601-3000).
+bool CanExport(const std::vector<JournalItem>& items, std::string* error);
 
 // Reads every VJOURNAL of an iCalendar text (one or several VCALENDARs, or
 // a bare VJOURNAL); other components are ignored. All or nothing: on any
