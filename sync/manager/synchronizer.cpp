@@ -1,6 +1,7 @@
 #include "sync/manager/synchronizer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <vector>
@@ -68,6 +69,7 @@ class Synchronizer::RunState {
   HRESULT SettleConflict(int conflict, DesktopItem written, DesktopItem* keep);
   HRESULT NewToDevice(int index);
   HRESULT Confirm(DWORD oid);
+  void Skip(const std::string& what, HRESULT hr);
   void Step();
 
   Synchronizer& s_;
@@ -292,6 +294,9 @@ HRESULT Synchronizer::RunState::RecoverToDesktop(const PendingTransfer& pending)
   }
   if (!state_.EndTransfer(StoredPair{pending.oid, desktop_.ItemBytes(keep)})) return kStateFailed;
   const int kept = keep == current_[static_cast<size_t>(index)] ? index : conflict;
+  // Either the made item is paired now, or it was deleted as an equal copy:
+  // in both cases it is not new.
+  current_paired_[static_cast<size_t>(index)] = true;
   current_paired_[static_cast<size_t>(kept)] = true;
   pairs_[pending.oid] = Pair{pending.oid, keep, kept, false};
   // The entry arrived whole: it no longer counts as changed.
@@ -353,6 +358,23 @@ PairAction Synchronizer::RunState::Decide(Pair& pair) {
 
 void Synchronizer::RunState::Step() { s_.observer_.Progress(++done_, total_); }
 
+void Synchronizer::RunState::Skip(const std::string& what, HRESULT hr) {
+  ++counts_.skipped;
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+  s_.observer_.Note(what + " could not be read (" + code + "); it is left for the next run");
+}
+
+namespace {
+
+std::string EntryName(DWORD oid) {
+  char text[32];
+  std::snprintf(text, sizeof text, "device entry %08X", static_cast<unsigned>(oid));
+  return text;
+}
+
+}  // namespace
+
 HRESULT Synchronizer::RunState::Apply(Pair& pair, PairAction action) {
   HRESULT hr = S_OK;
   switch (action) {
@@ -404,8 +426,8 @@ HRESULT Synchronizer::RunState::Apply(Pair& pair, PairAction action) {
 HRESULT Synchronizer::RunState::ToDevice(Pair& pair) {
   const DesktopItem item = current_[static_cast<size_t>(pair.current)];
   sync_engine::PacketPieces pieces;
-  if (FAILED(desktop_.ReadItem(item, pair.oid, &pieces))) {
-    ++counts_.skipped;
+  if (const HRESULT read = desktop_.ReadItem(item, pair.oid, &pieces); FAILED(read)) {
+    Skip("the desktop item of " + EntryName(pair.oid), read);
     return S_OK;
   }
   DWORD written = 0;
@@ -418,8 +440,8 @@ HRESULT Synchronizer::RunState::ToDevice(Pair& pair) {
 
 HRESULT Synchronizer::RunState::ToDesktop(Pair& pair) {
   sync_engine::PacketPieces pieces;
-  if (FAILED(device_.ReadEntry(pair.oid, &pieces))) {
-    ++counts_.skipped;
+  if (const HRESULT read = device_.ReadEntry(pair.oid, &pieces); FAILED(read)) {
+    Skip(EntryName(pair.oid), read);
     return S_OK;
   }
   PendingTransfer transfer;
@@ -438,8 +460,8 @@ HRESULT Synchronizer::RunState::ToDesktop(Pair& pair) {
 
 HRESULT Synchronizer::RunState::NewToDesktop(const NewOnDesktop& entry) {
   sync_engine::PacketPieces pieces;
-  if (FAILED(device_.ReadEntry(entry.oid, &pieces))) {
-    ++counts_.skipped;
+  if (const HRESULT read = device_.ReadEntry(entry.oid, &pieces); FAILED(read)) {
+    Skip(EntryName(entry.oid), read);
     Step();
     return S_OK;
   }
@@ -511,8 +533,8 @@ HRESULT Synchronizer::RunState::SettleConflict(int conflict, DesktopItem written
 HRESULT Synchronizer::RunState::NewToDevice(int index) {
   const DesktopItem item = current_[static_cast<size_t>(index)];
   sync_engine::PacketPieces pieces;
-  if (FAILED(desktop_.ReadItem(item, 0, &pieces))) {
-    ++counts_.skipped;
+  if (const HRESULT read = desktop_.ReadItem(item, 0, &pieces); FAILED(read)) {
+    Skip("a new desktop item", read);
     Step();
     return S_OK;
   }
