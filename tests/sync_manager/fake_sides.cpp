@@ -52,6 +52,24 @@ DWORD FakeDevice::Add(const std::string& text) {
   return oid;
 }
 
+DWORD FakeDevice::AddPieces(const sync_engine::PacketPieces& pieces) {
+  const DWORD oid = next_oid_++;
+  entries_[oid] = {pieces, 3};
+  Log(oid, false);
+  return oid;
+}
+
+sync_engine::PacketPieces FakeDevice::Pieces(DWORD oid) const {
+  auto it = entries_.find(oid);
+  return it == entries_.end() ? sync_engine::PacketPieces{} : it->second.pieces;
+}
+
+std::vector<DWORD> FakeDevice::Oids() const {
+  std::vector<DWORD> oids;
+  for (const auto& [oid, entry] : entries_) oids.push_back(oid);
+  return oids;
+}
+
 void FakeDevice::Edit(DWORD oid, const std::string& text) {
   entries_.at(oid) = {PiecesOf(text), 3};
   Log(oid, false);

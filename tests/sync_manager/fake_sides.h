@@ -76,11 +76,14 @@ class FakeDevice final : public sync_engine::DeviceReplica {
 
   // What the device's user does.
   DWORD Add(const std::string& text);
+  DWORD AddPieces(const sync_engine::PacketPieces& pieces);
   void Edit(DWORD oid, const std::string& text);
   void Remove(DWORD oid);
 
   std::vector<std::string> Texts() const;  // sorted
   std::optional<std::string> Text(DWORD oid) const;
+  sync_engine::PacketPieces Pieces(DWORD oid) const;
+  std::vector<DWORD> Oids() const;
   UINT Flags(DWORD oid) const;
   size_t size() const { return entries_.size(); }
   bool run_open() const { return run_open_; }
