@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/filetime.h"
+#include "platform/outlook/mapi/mapi_types.h"
 
 namespace hostsync {
 
@@ -57,6 +58,12 @@ HRESULT PimCalls::GetTicks(const Variant& object, DISPID id, ULONGLONG* ticks) {
   if (FAILED(VariantChangeType(&as_date, value.get(), 0, VT_DATE))) return DISP_E_TYPEMISMATCH;
   *ticks = TicksFromDate(as_date.date);
   return S_OK;
+}
+
+HRESULT PimCalls::NotFound() {
+  failure_.automation = true;
+  failure_.description.clear();
+  return MAPI_E_NOT_FOUND;
 }
 
 HRESULT PimCalls::NonAutomationFailure(HRESULT code) {

@@ -28,6 +28,9 @@ class PimCalls {
   // A date property as FILETIME ticks (no time-zone change).
   HRESULT GetTicks(const Variant& object, DISPID id, ULONGLONG* ticks);
 
+  // Records an object that is not where it was looked for as the PIM's
+  // not-found, as if its automation had raised it (it is never shown).
+  HRESULT NotFound();
   // Records a failure that did not come from automation (the mail API).
   HRESULT NonAutomationFailure(HRESULT code);
   void ClearFailure() { failure_ = {}; }

@@ -7,7 +7,7 @@
 namespace hostsync {
 
 HRESULT OpenFolder(PimContext& pim, const std::string& folder_id, Variant* folder) {
-  if (folder_id.empty()) return pim.calls.NonAutomationFailure(MAPI_E_NOT_FOUND);
+  if (folder_id.empty()) return pim.calls.NotFound();
   Variant found;
   if (HRESULT hr = pim.calls.Call(pim.connection.name_space(), pim::dispid::kGetFolderFromID,
                                   {Variant(AnsiToWide(folder_id)), Variant(AnsiToWide(pim.connection.journal_store_id()))},
@@ -17,7 +17,7 @@ HRESULT OpenFolder(PimContext& pim, const std::string& folder_id, Variant* folde
   }
   std::string id;
   if (HRESULT hr = pim.calls.GetAnsi(found, pim::dispid::kEntryID, &id); FAILED(hr)) return hr;
-  if (id != folder_id) return pim.calls.NonAutomationFailure(MAPI_E_NOT_FOUND);
+  if (id != folder_id) return pim.calls.NotFound();
   *folder = std::move(found);
   return S_OK;
 }
@@ -37,7 +37,7 @@ HRESULT OpenItem(PimContext& pim, const std::string& folder_id, const std::strin
   std::string parent_id;
   if (HRESULT hr = pim.calls.Get(found, pim::dispid::kParent, &parent); FAILED(hr)) return hr;
   if (HRESULT hr = pim.calls.GetAnsi(parent, pim::dispid::kEntryID, &parent_id); FAILED(hr)) return hr;
-  if (parent_id != folder_id) return pim.calls.NonAutomationFailure(MAPI_E_NOT_FOUND);
+  if (parent_id != folder_id) return pim.calls.NotFound();
   *item = std::move(found);
   return S_OK;
 }

@@ -50,12 +50,18 @@ void DesktopSide::Prepare(bool with_pim) {
   ASSERT_EQ(register_server(), S_OK);
 }
 
-HRESULT DesktopSide::Start() {
+desktop::IReplStore* DesktopSide::NewStore() {
   CLSID clsid{};
   EXPECT_EQ(CLSIDFromProgID(u"Orvan.Journal", &clsid), S_OK);
+  desktop::IReplStore* created = nullptr;
   EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, desktop::IID_IReplStore,
-                             reinterpret_cast<void**>(&store)),
+                             reinterpret_cast<void**>(&created)),
             S_OK);
+  return created;
+}
+
+HRESULT DesktopSide::Start() {
+  store = NewStore();
   if (store == nullptr) return E_FAIL;
   const HRESULT hr = store->Initialize(&notify, 0);
   if (hr != S_OK) return hr;

@@ -33,6 +33,9 @@ class DesktopSide {
   // Initialize. With S_OK the journal folder handle and the handler are
   // taken from GetFolderInfo.
   HRESULT Start();
+  // Another store, created the same way and not initialized; the caller
+  // releases it.
+  desktop::IReplStore* NewStore();
   // Lets the device's registry be the process's again (the PIM stays
   // attached; only creating objects needs the desktop's).
   void ReleaseRegistry();
