@@ -69,7 +69,7 @@ class Synchronizer::RunState {
   HRESULT SettleConflict(int conflict, DesktopItem written, DesktopItem* keep);
   HRESULT NewToDevice(int index);
   HRESULT Confirm(DWORD oid);
-  void Skip(const std::string& what, HRESULT hr);
+  void Skip(const std::string& problem);
   void Step();
 
   Synchronizer& s_;
@@ -358,11 +358,9 @@ PairAction Synchronizer::RunState::Decide(Pair& pair) {
 
 void Synchronizer::RunState::Step() { s_.observer_.Progress(++done_, total_); }
 
-void Synchronizer::RunState::Skip(const std::string& what, HRESULT hr) {
+void Synchronizer::RunState::Skip(const std::string& problem) {
   ++counts_.skipped;
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-  s_.observer_.Note(what + " could not be read (" + code + "); it is left for the next run");
+  s_.observer_.Note(problem + "; it is left for the next run");
 }
 
 namespace {
@@ -371,6 +369,12 @@ std::string EntryName(DWORD oid) {
   char text[32];
   std::snprintf(text, sizeof text, "device entry %08X", static_cast<unsigned>(oid));
   return text;
+}
+
+std::string Unreadable(const std::string& what, HRESULT hr) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+  return what + " could not be read (" + code + ")";
 }
 
 }  // namespace
@@ -427,7 +431,7 @@ HRESULT Synchronizer::RunState::ToDevice(Pair& pair) {
   const DesktopItem item = current_[static_cast<size_t>(pair.current)];
   sync_engine::PacketPieces pieces;
   if (const HRESULT read = desktop_.ReadItem(item, pair.oid, &pieces); FAILED(read)) {
-    Skip("the desktop item of " + EntryName(pair.oid), read);
+    Skip(Unreadable("the desktop item of " + EntryName(pair.oid), read));
     return S_OK;
   }
   DWORD written = 0;
@@ -441,7 +445,7 @@ HRESULT Synchronizer::RunState::ToDevice(Pair& pair) {
 HRESULT Synchronizer::RunState::ToDesktop(Pair& pair) {
   sync_engine::PacketPieces pieces;
   if (const HRESULT read = device_.ReadEntry(pair.oid, &pieces); FAILED(read)) {
-    Skip(EntryName(pair.oid), read);
+    Skip(Unreadable(EntryName(pair.oid), read));
     return S_OK;
   }
   PendingTransfer transfer;
@@ -449,10 +453,19 @@ HRESULT Synchronizer::RunState::ToDesktop(Pair& pair) {
   transfer.oid = pair.oid;
   if (!state_.BeginTransfer(transfer)) return kStateFailed;
   const DesktopItem item = current_[static_cast<size_t>(pair.current)];
+  const DesktopItem before = desktop_.LoadItem(desktop_.ItemBytes(item));
   DesktopItem written = kNoItem;
   HRESULT hr = desktop_.WriteItem(item, pair.oid, pieces, &written);
   if (FAILED(hr)) return hr;
   desktop_.RefreshItem(item);
+  // Every save moves an item's stamp on; a store that only showed its
+  // failure to the user leaves it. The entry is then not confirmed, so the
+  // next run writes it again.
+  if (before != kNoItem && !desktop_.ItemChanged(before, item)) {
+    if (!state_.EndTransfer(std::nullopt)) return kStateFailed;
+    Skip("the desktop store did not save " + EntryName(pair.oid));
+    return S_OK;
+  }
   if (!state_.EndTransfer(StoredPair{pair.oid, desktop_.ItemBytes(item)})) return kStateFailed;
   ++counts_.to_desktop;
   return Confirm(pair.oid);
@@ -461,7 +474,7 @@ HRESULT Synchronizer::RunState::ToDesktop(Pair& pair) {
 HRESULT Synchronizer::RunState::NewToDesktop(const NewOnDesktop& entry) {
   sync_engine::PacketPieces pieces;
   if (const HRESULT read = device_.ReadEntry(entry.oid, &pieces); FAILED(read)) {
-    Skip(EntryName(entry.oid), read);
+    Skip(Unreadable(EntryName(entry.oid), read));
     Step();
     return S_OK;
   }
@@ -534,7 +547,7 @@ HRESULT Synchronizer::RunState::NewToDevice(int index) {
   const DesktopItem item = current_[static_cast<size_t>(index)];
   sync_engine::PacketPieces pieces;
   if (const HRESULT read = desktop_.ReadItem(item, 0, &pieces); FAILED(read)) {
-    Skip("a new desktop item", read);
+    Skip(Unreadable("a new desktop item", read));
     Step();
     return S_OK;
   }

@@ -315,6 +315,8 @@ HRESULT FakeDesktop::WriteItem(DesktopItem item, DWORD, const sync_engine::Packe
   }
   auto it = items_.find(HandleOf(item)->entry_id);
   if (it == items_.end()) return Finish(RERR_OBJECT_DELETED);
+  *written = item;
+  if (saves_fail_) return Finish(S_OK);
   it->second.text = JoinPieces(pieces);
   it->second.modified = ++clock_;
   *written = item;

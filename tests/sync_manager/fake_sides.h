@@ -130,6 +130,9 @@ class FakeDesktop final : public sync_manager::DesktopSide {
   void Remove(const std::string& entry_id);
   // The PIM cannot be reached.
   void set_unavailable(bool unavailable) { unavailable_ = unavailable; }
+  // Writes into existing items are not saved, and say nothing (the store
+  // only shows the failure to its user).
+  void set_saves_fail(bool fail) { saves_fail_ = fail; }
   // Enumeration stops after this many items (the store's enumeration ends
   // early on an error it only shows).
   void set_enumeration_limit(size_t limit) { enumeration_limit_ = limit; }
@@ -180,6 +183,7 @@ class FakeDesktop final : public sync_manager::DesktopSide {
   ULONGLONG clock_ = 1000;
   int next_id_ = 1;
   bool unavailable_ = false;
+  bool saves_fail_ = false;
   size_t enumeration_limit_ = static_cast<size_t>(-1);
 };
 

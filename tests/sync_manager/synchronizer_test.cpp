@@ -237,6 +237,27 @@ TEST_F(SyncTest, AnEnumerationThatStopsEarlyDeletesNothing) {
   EXPECT_EQ(device_.end_runs().back(), false);
 }
 
+TEST_F(SyncTest, AnUpdateTheDesktopDidNotSaveIsNotConfirmedOnTheDevice) {
+  Desktop& desk = AddDesktop();
+  desk.side.Add("a");
+  ASSERT_EQ(Sync(desk), S_OK);
+  const DWORD oid = desk.state->Pairs().front().oid;
+  device_.Edit(oid, "a2");
+  desk.side.set_saves_fail(true);
+  SyncCounts counts;
+  EXPECT_EQ(Sync(desk, ConflictChoice::kKeepBoth, &counts), S_FALSE);
+  EXPECT_EQ(counts.skipped, 1);
+  EXPECT_EQ(counts.to_desktop, 0);
+  EXPECT_NE(device_.Flags(oid) & 1u, 0u);  // still changed for this desktop
+  EXPECT_EQ(device_.end_runs().back(), false);
+
+  desk.side.set_saves_fail(false);
+  ASSERT_EQ(Sync(desk, ConflictChoice::kKeepBoth, &counts), S_OK);
+  EXPECT_EQ(counts.to_desktop, 1);
+  EXPECT_EQ(desk.side.Texts(), Texts{"a2"});
+  ExpectQuiet(desk);
+}
+
 TEST_F(SyncTest, TwoDesktopsShareOneDeviceThroughTheirPartnerBits) {
   Desktop& home = AddDesktop(1);
   Desktop& office = AddDesktop(2);
