@@ -10,6 +10,8 @@
 
 #include "platform/base/roots.h"
 #include "platform/com/activation.h"
+#include "platform/gui/core/screen_input.h"
+#include "platform/gui/sdl/program_display.h"
 #include "platform/registry/registry.h"
 #include "platform/sync/repl_results.h"
 #include "platform/sync/wire/pairing_secret.h"
@@ -53,7 +55,8 @@ void PrintUsage() {
       "  --agent PROGRAM     the device agent to start (default: $ORVAN_DEVICE_AGENT, else\n"
       "                      journal-device of this build)\n"
       "  --options           open the provider's options dialog for this partnership\n"
-      "                      instead of synchronizing\n"
+      "                      instead of synchronizing, on the desktop screen (an SDL\n"
+      "                      window; --scale N, --headless as the other programs take)\n"
       "  --register-provider LIBRARY\n"
       "                      install a desktop provider (an in-process server such as\n"
       "                      libhostsync.so) in the desktop registry through its\n"
@@ -130,6 +133,8 @@ int main(int argc, char** argv) {
     return kDone;
   }
   roots::ConfigureFromArgs(args);
+  const gui::ProgramOptions display = gui::TakeProgramOptions(args);
+  if (!display.error.empty()) return Fail(kBadUsage, display.error);
   Options options;
   std::string error;
   if (!options.Parse(args, {"connect", "secret-file", "conflict", "agent", "partner-bit", "register-provider"}, {"options"}, &error))
@@ -200,6 +205,9 @@ int main(int argc, char** argv) {
   state->Select(*partnership);
 
   if (options.Flag("options")) {
+    // The provider's dialog draws on the desktop screen.
+    gui::UseScreen(gui::ScreenKind::kDesktop);
+    if (const int code = gui::StartProgramDisplay("journal-sync", display); code != 0) return code;
     sync_manager::ReplStoreSide& side = session->side();
     HRESULT hr = side.OpenFolder(state->Folder());
     if (SUCCEEDED(hr)) hr = side.ShowOptions(0);
