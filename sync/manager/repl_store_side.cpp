@@ -8,8 +8,9 @@ namespace sync_manager {
 namespace {
 
 // A provider that never ends a packet would hold the run forever; no entry
-// comes near this size.
+// comes near this size, or this many pieces (empty pieces count too).
 constexpr size_t kMaxPacketBytes = 64u << 20;
+constexpr size_t kMaxPieces = 1u << 16;
 
 std::string WithoutLineEnd(const char* text) {
   std::string s(text);
@@ -146,7 +147,7 @@ HRESULT ReplStoreSide::ReadItem(DesktopItem item, DWORD oid, sync_engine::Packet
       break;
     }
     total += size;
-    if (total > kMaxPacketBytes) {
+    if (total > kMaxPacketBytes || pieces->size() >= kMaxPieces) {
       hr = RERR_BAD_OBJECT;
       break;
     }

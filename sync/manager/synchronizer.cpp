@@ -53,11 +53,12 @@ class Synchronizer::RunState {
 
   HRESULT Gather(const std::vector<sync_engine::DeviceChange>& changes);
   int FindCurrent(DesktopItem item);
+  int AddCurrent(DesktopItem item);
   bool Unpaired(int index) const { return !current_paired_[static_cast<size_t>(index)]; }
   std::vector<DWORD> Orphans() const;
   HRESULT Recover();
   HRESULT RecoverToDesktop(const PendingTransfer& pending);
-  PairAction Decide(Pair& pair);
+  PairAction Decide(const Pair& pair, DesktopState desk);
   DesktopState DesktopStateOf(const Pair& pair);
   DeviceState DeviceStateOf(DWORD oid) const;
   bool Replicated(int index);
@@ -129,9 +130,10 @@ HRESULT Synchronizer::RunState::Execute(const std::vector<sync_engine::DeviceCha
       unknown = true;  // stored bytes the store no longer reads: left alone
       continue;
     }
-    const PairAction action = Decide(pair);
+    const DesktopState desk = DesktopStateOf(pair);
+    if (desk == DesktopState::kUnknown) unknown = true;
+    const PairAction action = Decide(pair, desk);
     if (action != PairAction::kNone) plan.emplace_back(oid, action);
-    if (DesktopStateOf(pair) == DesktopState::kUnknown) unknown = true;
   }
   for (const auto& [oid, deleted] : changes_) {
     if (deleted || pairs_.count(oid) != 0 || listed_.count(oid) == 0) continue;
@@ -259,8 +261,8 @@ HRESULT Synchronizer::RunState::Recover() {
 }
 
 HRESULT Synchronizer::RunState::RecoverToDesktop(const PendingTransfer& pending) {
-  // Items without a pair that were not in the snapshot were made since:
-  // exactly one of them is the item the cut write made.
+  // Items without a pair that were not in the snapshot were made since: by
+  // the cut write, or by the user after it.
   std::vector<bool> before(current_.size(), false);
   for (const Bytes& bytes : state_.Snapshot()) {
     const DesktopItem item = desktop_.LoadItem(bytes);
@@ -277,31 +279,60 @@ HRESULT Synchronizer::RunState::RecoverToDesktop(const PendingTransfer& pending)
     conflict = item != kNoItem ? FindCurrent(item) : -1;
     if (conflict >= 0 && !Unpaired(conflict)) conflict = -1;
   }
-  if (made.size() != 1) {
-    if (made.size() > 1)
-      s_.observer_.Note("an interrupted transfer to the desktop could not be told apart; its item may be there twice");
+  if (made.empty() || listed_.count(pending.oid) == 0) {
+    // Nothing was made (or the entry is gone, and what was made is an item
+    // like any other): the entry, still changed on the device, comes over
+    // again, and a conflict it was part of is checked again then.
     if (!state_.EndTransfer(std::nullopt)) return kStateFailed;
-    // The entry is still changed on the device and comes over again; a
-    // conflict it was part of is checked again then.
     if (conflict >= 0) split_with_[pending.oid] = conflict;
     return S_OK;
   }
-  const int index = made.front();
+  // Which item the cut write made is asked of the store: the entry is
+  // written once more and compared with each new item. An equal one is the
+  // made item, and the copy goes again; without one the copy is the write.
+  sync_engine::PacketPieces pieces;
+  HRESULT hr = device_.ReadEntry(pending.oid, &pieces);
+  if (FAILED(hr)) return hr;
+  DesktopItem copy = kNoItem;
+  hr = desktop_.WriteItem(kNoItem, pending.oid, pieces, &copy);
+  if (FAILED(hr)) return hr;
+  int index = -1;
+  for (int candidate : made) {
+    std::string mine;
+    std::string theirs;
+    if (desktop_.DescribeConflict(current_[static_cast<size_t>(candidate)], copy, &mine, &theirs) == RERR_IGNORE) {
+      index = candidate;
+      break;
+    }
+  }
+  if (index >= 0) {
+    hr = desktop_.DeleteItem(copy);
+    if (FAILED(hr)) return hr;
+  } else {
+    index = AddCurrent(copy);
+  }
+  current_paired_[static_cast<size_t>(index)] = true;
   DesktopItem keep = current_[static_cast<size_t>(index)];
   if (conflict >= 0) {
-    const HRESULT hr = SettleConflict(conflict, keep, &keep);
+    hr = SettleConflict(conflict, keep, &keep);
     if (FAILED(hr)) return hr;
   }
   if (!state_.EndTransfer(StoredPair{pending.oid, desktop_.ItemBytes(keep)})) return kStateFailed;
   const int kept = keep == current_[static_cast<size_t>(index)] ? index : conflict;
-  // Either the made item is paired now, or it was deleted as an equal copy:
-  // in both cases it is not new.
-  current_paired_[static_cast<size_t>(index)] = true;
   current_paired_[static_cast<size_t>(kept)] = true;
   pairs_[pending.oid] = Pair{pending.oid, keep, kept, false};
   // The entry arrived whole: it no longer counts as changed.
   changes_.erase(pending.oid);
-  return listed_.count(pending.oid) != 0 ? Confirm(pending.oid) : S_OK;
+  return Confirm(pending.oid);
+}
+
+// An item the run made, taken among the folder's items (after the sorted
+// ones, so lookups by handle no longer see it).
+int Synchronizer::RunState::AddCurrent(DesktopItem item) {
+  current_.push_back(item);
+  current_paired_.push_back(false);
+  replicated_.push_back(-1);
+  return static_cast<int>(current_.size() - 1);
 }
 
 DesktopState Synchronizer::RunState::DesktopStateOf(const Pair& pair) {
@@ -324,8 +355,7 @@ bool Synchronizer::RunState::Replicated(int index) {
   return known == 1;
 }
 
-PairAction Synchronizer::RunState::Decide(Pair& pair) {
-  const DesktopState desk = DesktopStateOf(pair);
+PairAction Synchronizer::RunState::Decide(const Pair& pair, DesktopState desk) {
   const DeviceState dev = DeviceStateOf(pair.oid);
   const ConflictChoice choice = s_.choice_;
   switch (desk) {

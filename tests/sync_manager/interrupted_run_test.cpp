@@ -76,6 +76,34 @@ TEST_F(InterruptedRunTest, ACutAtAnyStepIsFinishedByTheNextRun) {
   }
 }
 
+TEST_F(InterruptedRunTest, AnItemAddedAfterACutIsNotTakenForTheItemTheCutWriteMade) {
+  // Cut just after the device's new entry was written to the desktop, before
+  // its pair was stored; then the user adds an item of their own.
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("killed after step " + std::to_string(step));
+    desktops_.clear();
+    steps_.Reset();
+    device_ = FakeDevice(steps_);
+    Desktop& desk = AddDesktop();
+    device_.Add("from the device");
+    steps_.CutAfter(step, StepCounter::Cut::kKill);
+    try {
+      Sync(desk);
+    } catch (const RunKilled&) {
+    }
+    ASSERT_TRUE(steps_.cut_happened()) << "the run ended before its item was paired";
+    steps_.Reset();
+    if (desk.side.size() == 0 || !desk.state->Pending()) continue;
+    desk.side.Add("added by the user");
+    ASSERT_EQ(Sync(desk), S_OK);
+    const Texts both = {"added by the user", "from the device"};
+    EXPECT_EQ(desk.side.Texts(), both);
+    EXPECT_EQ(device_.Texts(), both);
+    ExpectQuiet(desk);
+    return;
+  }
+}
+
 TEST_F(InterruptedRunTest, ACutRunDoesNotCompleteTheDevicesRun) {
   Desktop& desk = Prepare();
   // Cut just after the device's run was opened and listed.
