@@ -1,9 +1,7 @@
 #include "hostsync/options/pim_options_source.h"
 
 #include "platform/base/codepage.h"
-#include "platform/com/activation.h"
 #include "platform/com/dispatch_driver.h"
-#include "platform/com/running_objects.h"
 #include "platform/outlook/object_model/object_model.h"
 
 namespace hostsync {
@@ -12,26 +10,6 @@ namespace {
 namespace dispid = outlook::dispid;
 using automation::AutomationError;
 using automation::Variant;
-
-// The running PIM when there is one, else a new instance started for us.
-Variant AttachToPim() {
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(kDesktopPimProgId, &clsid))) return {};
-  IUnknown* running = nullptr;
-  IDispatch* app = nullptr;
-  if (SUCCEEDED(GetActiveObject(clsid, nullptr, &running))) {
-    running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&app));
-    running->Release();
-  } else if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&app)))) {
-    if (FAILED(OleRun(app))) {
-      app->Release();
-      app = nullptr;
-    }
-  }
-  Variant result = Variant::Dispatch(app);
-  if (app != nullptr) app->Release();
-  return result;
-}
 
 class AutomationOptionsPim final : public OptionsPim {
  public:
@@ -77,7 +55,7 @@ class AutomationOptionsPim final : public OptionsPim {
 
  private:
   void Open() {
-    const Variant app = AttachToPim();
+    const Variant app = automation::AttachToServer(kDesktopPimProgId);
     if (app.Object() == nullptr) {
       failure_ = AccessFailure{true, "Microsoft Outlook Not Available..."};
       ShowAccessFailure(E_NOINTERFACE, failure_);

@@ -23,6 +23,7 @@
 #include "platform/registry/registry.h"
 #include "platform/sync/repl_results.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/hostsync/list_rows.h"
 #include "tests/hostsync/store_fixture.h"
 #include "tests/outlook/attach.h"
 
@@ -83,20 +84,7 @@ class OptionsOverPimTest : public gui_test::GuiTest {
   }
 
   HWND Item(int id) const { return GetDlgItem(dialog_, id); }
-  std::vector<std::u16string> Column(int list_id, int column) {
-    std::vector<std::u16string> texts;
-    const int n = static_cast<int>(SendMessageW(Item(list_id), LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < n; ++row) {
-      char16_t buffer[128] = {};
-      LVITEMW item;
-      item.iSubItem = column;
-      item.pszText = buffer;
-      item.cchTextMax = 128;
-      SendMessageW(Item(list_id), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      texts.emplace_back(buffer);
-    }
-    return texts;
-  }
+  std::vector<std::u16string> Column(int list_id, int column) { return ListColumn(Item(list_id), column); }
 
   testing_support::TempRoot desktop_;
   Variant app_;
@@ -167,6 +155,27 @@ TEST_F(OptionsOverPimTest, AnEmptyPimGivesEmptyLists) {
   });
   EXPECT_EQ(store_->ActivateDialog(0, 0, nullptr, nullptr), S_OK);
   EXPECT_TRUE(driver().message_boxes().empty());
+}
+
+TEST_F(OptionsOverPimTest, WithoutThePimTheDialogSaysSoOnceAndStillWorks) {
+  // A desktop whose registry knows no PIM.
+  testing_support::TempRoot bare;
+  app_ = Variant();
+  UnbindRegistry();
+  roots::SetDesktopRoot(bare.path());
+  ASSERT_TRUE(BindRegistryFile(roots::DesktopRegistryFile(bare.path()), RegistryKind::kDesktop));
+
+  driver().Then([&] {
+    dialog_ = GetActiveWindow();
+    EXPECT_TRUE(Column(hostsync::kContactsList, 0).empty());
+    EXPECT_TRUE(Column(hostsync::kCategoriesList, 0).empty());
+    driver().TapControl(Item(hostsync::kSyncLastPeriodRadio));
+  });
+  driver().Then([&] { driver().TapControl(Item(IDOK)); });
+  EXPECT_EQ(store_->ActivateDialog(0, 0, nullptr, nullptr), S_OK);
+  ASSERT_EQ(driver().message_boxes().size(), 1u);
+  EXPECT_EQ(driver().message_boxes()[0].text, u"Microsoft Outlook Not Available...");
+  EXPECT_EQ(store_->options().mode, static_cast<DWORD>(hostsync::kSyncLastPeriod));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/sync/repl_results.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/hostsync/fake_options_pim.h"
+#include "tests/hostsync/list_rows.h"
 
 namespace hostsync_test {
 namespace {
@@ -70,21 +71,8 @@ class OptionsDialogTest : public gui_test::GuiTest {
     EXPECT_TRUE(driver().TapClient(list, POINT{x, y}));
   }
 
-  std::u16string RowText(int list_id, int row, int column = 0) {
-    char16_t buffer[128] = {};
-    LVITEMW item;
-    item.iSubItem = column;
-    item.pszText = buffer;
-    item.cchTextMax = 128;
-    SendMessageW(Item(list_id), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return buffer;
-  }
-  std::vector<std::u16string> RowTexts(int list_id) {
-    std::vector<std::u16string> rows;
-    const int n = static_cast<int>(SendMessageW(Item(list_id), LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) rows.push_back(RowText(list_id, i));
-    return rows;
-  }
+  std::u16string RowText(int list_id, int row, int column = 0) { return ListRowText(Item(list_id), row, column); }
+  std::vector<std::u16string> RowTexts(int list_id) { return ListColumn(Item(list_id)); }
   // The state image the list shows for the row: 1 unchecked, 2 checked.
   UINT StateImage(int list_id, int row) {
     return STATEIMAGEMASKTOINDEX(static_cast<UINT>(
@@ -153,6 +141,7 @@ TEST_F(OptionsDialogTest, OpensWithItsControlsFilledFromTheOptionsAndThePim) {
   options_.contacts = {FakeOptionsPim::Numbered(3)};
   EXPECT_EQ(Run({[&] {
                    EXPECT_EQ(driver().Text(dialog_), u"Orvan Journal Synchronization");
+                   EXPECT_EQ(driver().Text(Item(ids::kTitleText)), u"Orvan Journal Synchronization");
                    EXPECT_EQ(driver().Text(Item(ids::kVersionText)), u"v3.1");
                    // The title in bold.
                    LOGFONTW font{};
