@@ -34,11 +34,13 @@ class JournalSyncProgramTest : public ::testing::Test {
     r = Run({JOURNAL_SYNC, "--desktop-root", desk, "--register-provider", HOSTSYNC_LIBRARY});
     ASSERT_EQ(r.exit_code, 0) << r.err;
   }
-  // Copies the files of a prepared base (not the sockets of its run folders).
+  // Copies the files and links of a prepared base (not the sockets of its run
+  // folders).
   static void CopyFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
-      const auto target = to / std::filesystem::relative(entry.path(), from);
-      if (entry.is_directory()) std::filesystem::create_directories(target);
+      const auto target = to / entry.path().lexically_relative(from);
+      if (entry.is_symlink()) std::filesystem::copy_symlink(entry.path(), target);
+      else if (entry.is_directory()) std::filesystem::create_directories(target);
       else if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), target);
     }
   }
