@@ -12,7 +12,7 @@
 #include "platform/sync/wire/pairing_secret.h"
 #include "platform/sync/wire/session.h"
 #include "sync/agent/agent_methods.h"
-#include "sync/agent/port_file.h"
+#include "platform/sync/wire/agent_port_file.h"
 #include "tools/common/options.h"
 
 namespace {
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<wire::Listener> listener = wire::Listener::Open(port, &error);
   if (!listener) return Fail(error);
-  if (!agent::WritePortFile(root, listener->port(), &error)) return Fail(error);
+  if (!wire::WritePortFile(root, listener->port(), &error)) return Fail(error);
 
   std::cout << "journal-device: device root " << root.string() << "\n"
             << "journal-device: pairing secret " << wire::PairingSecretFile(root).string()

@@ -19,6 +19,7 @@
 #include "platform/sync/ceutil/connected_device.h"
 #include "platform/sync/wire/connection.h"
 #include "platform/sync/wire/pairing_secret.h"
+#include "tests/support/run_process.h"
 #include "tests/support/temp_root.h"
 #include "tests/sync_wire/agent_process.h"
 
@@ -199,6 +200,36 @@ TEST_F(OrvanUtilTest, KillJournalShowsAndReturnsTheErrorWhenTheDeviceCannotBeRea
     EXPECT_EQ(boxes_[0].flags, MB_ICONEXCLAMATION | MB_OK);
     EXPECT_EQ(boxes_[0].owner, 0u);
   }
+}
+
+TEST_F(OrvanUtilTest, InstallerFlowAfterTheConnectStep) {
+  testing_support::AgentProcess agent(device_);
+  ASSERT_TRUE(agent.started()) << agent.Output();
+  // The connect step writes the record from another process into the same
+  // desktop registry; the agent's port comes from its port file.
+  const auto connect = testing_support::RunProcess(
+      {JOURNAL_CONNECT_PROGRAM, "--desktop-root", (root_.path() / "desktop").string(), "--device-root",
+       device_.string(), "--partnership", "home-pc"},
+      {}, root_.path());
+  ASSERT_EQ(connect.exit_code, 0) << connect.err;
+  ceutil::ConnectedDevice device;
+  ASSERT_EQ(ceutil::ReadConnectedDevice(&device), ERROR_SUCCESS);
+  EXPECT_EQ(device.port, agent.port());
+  EXPECT_EQ(device.partnership, u"home-pc");
+  EXPECT_EQ(device.secret_file, wire::PairingSecretFile(device_));
+
+  EXPECT_EQ(set_reg_svc_(), 0);
+  EXPECT_TRUE(Values(std::u16string(ceutil::kPartnershipsKey) + u"\\home-pc\\Objects\\Journal"));
+  EXPECT_EQ(kill_journal_(), 0) << "no journal runs";
+  EXPECT_TRUE(boxes_.empty());
+
+  const auto bad = testing_support::RunProcess(
+      {JOURNAL_CONNECT_PROGRAM, "--desktop-root", (root_.path() / "desktop").string(), "--port", "1",
+       "--partnership", "a\\b"},
+      {}, root_.path());
+  EXPECT_EQ(bad.exit_code, 1);
+  ASSERT_EQ(ceutil::ReadConnectedDevice(&device), ERROR_SUCCESS);
+  EXPECT_EQ(device.partnership, u"home-pc") << "a refused partnership id changed nothing";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "sync/agent/port_file.h"
+#include "platform/sync/wire/agent_port_file.h"
 
 extern char** environ;
 
@@ -22,7 +22,7 @@ std::string AgentProgram() { return JOURNAL_DEVICE_PROGRAM; }
 AgentProcess::AgentProcess(const std::filesystem::path& device_root, std::vector<std::string> environment)
     : output_file_(device_root.parent_path() / (device_root.filename().string() + "-agent.out")) {
   std::filesystem::create_directories(device_root);
-  std::filesystem::remove(agent::PortFile(device_root));
+  std::filesystem::remove(wire::PortFile(device_root));
   for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
@@ -42,7 +42,7 @@ AgentProcess::AgentProcess(const std::filesystem::path& device_root, std::vector
     return;
   }
   for (int look = 0; look < 500; ++look) {
-    if (const auto port = agent::ReadPortFile(device_root)) {
+    if (const auto port = wire::ReadPortFile(device_root)) {
       port_ = *port;
       return;
     }

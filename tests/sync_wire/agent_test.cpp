@@ -6,7 +6,7 @@
 #include "platform/sync/wire/messages.h"
 #include "platform/sync/wire/pairing_secret.h"
 #include "platform/sync/wire/session.h"
-#include "sync/agent/port_file.h"
+#include "platform/sync/wire/agent_port_file.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_root.h"
 #include "tests/sync_wire/agent_process.h"
@@ -50,7 +50,7 @@ TEST(AgentProgramTest, FirstStartCreatesTheSecretLaterStartsKeepIt) {
     ASSERT_TRUE(wire::ReadPairingSecret(wire::PairingSecretFile(device), &first, &error)) << error;
     EXPECT_NE(output.find("listening on 127.0.0.1:" + std::to_string(agent.port())), std::string::npos) << output;
     EXPECT_NE(output.find(wire::PairingSecretFile(device).string() + " (created)"), std::string::npos) << output;
-    EXPECT_EQ(agent::ReadPortFile(device), agent.port());
+    EXPECT_EQ(wire::ReadPortFile(device), agent.port());
   }
   AgentProcess again(device);
   ASSERT_TRUE(again.started()) << again.Output();

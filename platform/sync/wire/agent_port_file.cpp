@@ -1,4 +1,4 @@
-#include "sync/agent/port_file.h"
+#include "platform/sync/wire/agent_port_file.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/base/roots.h"
 
-namespace agent {
+namespace wire {
 
 std::filesystem::path PortFile(const std::filesystem::path& device_root) {
   return roots::DeviceRunFolder(device_root) / "journal-device.port";
@@ -40,4 +40,4 @@ std::optional<std::uint16_t> ReadPortFile(const std::filesystem::path& device_ro
   return static_cast<std::uint16_t>(port);
 }
 
-}  // namespace agent
+}  // namespace wire

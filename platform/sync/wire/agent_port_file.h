@@ -1,4 +1,4 @@
-// Where a running agent tells others its port: <device root>/run/
+// Where a running device agent tells others its port: <device root>/run/
 // journal-device.port holds the port in decimal and a line end.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace agent {
+namespace wire {
 
 std::filesystem::path PortFile(const std::filesystem::path& device_root);
 
@@ -17,4 +17,4 @@ bool WritePortFile(const std::filesystem::path& device_root, std::uint16_t port,
 // The port in the file; nothing when it is missing or holds no port.
 std::optional<std::uint16_t> ReadPortFile(const std::filesystem::path& device_root);
 
-}  // namespace agent
+}  // namespace wire
