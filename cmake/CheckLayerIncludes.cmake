@@ -5,7 +5,7 @@
 # The rules:
 # - platform/base includes nothing of the project outside itself.
 # - Nothing under platform/ includes the system's own code (store/,
-#   devsync/, ui/, app/, hostsync/, setup/).
+#   devsync/, ui/, app/, hostsync/, setup/, sync/).
 # - The window system's layers, lowest first: gfx, core, display,
 #   controls, shell, then the test driver and the SDL display. A layer
 #   includes only its own headers and those of lower layers. Files at the
@@ -23,7 +23,7 @@ set(gui_rank_controls 4)
 set(gui_rank_shell 5)
 set(gui_rank_testing 6)
 set(gui_rank_sdl 6)
-set(system_folders store devsync ui app hostsync setup)
+set(system_folders store devsync ui app hostsync setup sync)
 
 # The layer of a path under platform/gui/ ("core" for files at its top).
 function(gui_layer_of relative out)
