@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -18,6 +19,8 @@
 #include "platform/registry/registry.h"
 #include "platform/sync/ceutil/connected_device.h"
 #include "platform/sync/wire/connection.h"
+#include "platform/sync/wire/remote_invoke.h"
+#include "platform/sync/wire/session.h"
 #include "platform/sync/wire/pairing_secret.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_root.h"
@@ -199,6 +202,43 @@ TEST_F(OrvanUtilTest, KillJournalShowsAndReturnsTheErrorWhenTheDeviceCannotBeRea
     EXPECT_EQ(boxes_[0].caption, u"Error");
     EXPECT_EQ(boxes_[0].flags, MB_ICONEXCLAMATION | MB_OK);
     EXPECT_EQ(boxes_[0].owner, 0u);
+  }
+}
+
+// Which failing invocations end quietly: a stand-in agent in this process
+// answers the remote call with a chosen failure.
+TEST_F(OrvanUtilTest, KillJournalEndsQuietlyOnlyForItsThreeCodes) {
+  const wire::Bytes secret(32, 0x3C);
+  const auto secret_file = root_.path() / "stand-in.secret";
+  std::ofstream(secret_file, std::ios::binary).write(reinterpret_cast<const char*>(secret.data()), secret.size());
+  struct Case {
+    DWORD device_error;
+    std::int32_t result;
+    bool box;
+  };
+  const Case cases[] = {{2, 0, false}, {120, 0, false}, {1064, 0, false}, {5, 5, true}, {127, 127, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device_error);
+    boxes_.clear();
+    std::string error;
+    auto listener = wire::Listener::Open(0, &error);
+    ASSERT_TRUE(listener) << error;
+    wire::MethodTable methods;
+    methods.Register(wire::kRemoteInvokeMethod,
+                     [&c](const wire::Bytes&, wire::Bytes*) { return HRESULT_FROM_WIN32(c.device_error); });
+    std::thread agent([&] {
+      std::string peer, accept_error;
+      if (auto connection = listener->Accept(&peer, &accept_error))
+        wire::ServeConnection(*connection, peer, secret, methods, nullptr);
+    });
+    ceutil::ConnectedDevice device;
+    device.port = listener->port();
+    device.secret_file = secret_file;
+    device.partnership = u"5A3F";
+    ASSERT_EQ(ceutil::ConnectDevice(device), ERROR_SUCCESS);
+    EXPECT_EQ(kill_journal_(), c.result);
+    agent.join();  // KillJournal ended its session
+    EXPECT_EQ(boxes_.size(), c.box ? 1u : 0u);
   }
 }
 

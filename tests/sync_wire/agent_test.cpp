@@ -61,6 +61,23 @@ TEST(AgentProgramTest, FirstStartCreatesTheSecretLaterStartsKeepIt) {
   EXPECT_EQ(second, first);
 }
 
+TEST(AgentProgramTest, OneAgentPerDeviceRootAndItsPortFileGoesWithIt) {
+  testing_support::TempRoot root;
+  const auto device = root.path() / "device";
+  {
+    AgentProcess agent(device);
+    ASSERT_TRUE(agent.started()) << agent.Output();
+    const auto second = testing_support::RunProcess(
+        {testing_support::AgentProgram(), "--device-root", device.string(), "--port", "0"}, {}, root.path());
+    EXPECT_EQ(second.exit_code, 1);
+    EXPECT_NE(second.err.find("another journal-device already serves"), std::string::npos) << second.err;
+    EXPECT_EQ(wire::ReadPortFile(device), agent.port()) << "the second agent left the first one's port file alone";
+  }
+  EXPECT_FALSE(std::filesystem::exists(wire::PortFile(device))) << "a stopped agent's port file is removed";
+  AgentProcess next(device);
+  EXPECT_TRUE(next.started()) << "the lock went with the stopped agent: " << next.Output();
+}
+
 TEST(AgentProgramTest, ServesClientsOneAfterAnotherAndRefusesAWrongSecret) {
   testing_support::TempRoot root;
   const auto device = root.path() / "device";

@@ -36,14 +36,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-bool ParsePort(const std::string& text, std::uint16_t* port) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const unsigned long value = std::stoul(text);
-  if (value == 0 || value > 65535) return false;
-  *port = static_cast<std::uint16_t>(value);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,8 +70,10 @@ int main(int argc, char** argv) {
   }
 
   ceutil::ConnectedDevice device;
-  if (const auto port = options.Value("port")) {
-    if (!ParsePort(*port, &device.port)) return Fail("--port takes a number from 1 to 65535");
+  if (const auto text = options.Value("port")) {
+    const std::optional<std::uint16_t> port = wire::ParsePort(*text);
+    if (!port || *port == 0) return Fail("--port takes a number from 1 to 65535");
+    device.port = *port;
   } else if (const auto found = wire::ReadPortFile(roots::DeviceRoot())) {
     device.port = *found;
   } else {
