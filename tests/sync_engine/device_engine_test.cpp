@@ -15,6 +15,7 @@
 #include "platform/registry/registry.h"
 #include "platform/sync/repl_results.h"
 #include "sync/device_engine/partner_position.h"
+#include "tests/devsync/stub_application.h"
 #include "tests/support/run_process.h"
 #include "tests/sync_engine/engine_fixture.h"
 
@@ -417,6 +418,19 @@ TEST_F(EngineStateTest, BeginningAgainEndsTheOpenRunIncomplete) {
   Begin(*engine, 1);
   EXPECT_EQ(Describe(Begin(*engine, 1)), Descriptions{Changed(a)});
   ASSERT_EQ(engine->EndRun(true), S_OK);
+}
+
+TEST_F(EngineStateTest, EveryEndOfARunTellsARunningJournalToReload) {
+  AddEntry(Titled(u"a"));
+  auto engine = OpenEngine();
+  ASSERT_NE(engine, nullptr);
+  for (bool completed : {true, false}) {
+    devsync_test::StubApplication journal(root_.path().string());
+    ASSERT_EQ(journal.ReadLine(), std::optional<std::string>("ready"));
+    Begin(*engine, 1);
+    ASSERT_EQ(engine->EndRun(completed), S_OK);
+    EXPECT_EQ(journal.ReadLine(), std::optional<std::string>("syncstate 2 0")) << "completed " << completed;
+  }
 }
 
 // How the registration can fail to name a usable library.
