@@ -36,8 +36,8 @@ void CollectNoteHits(FindState& state, DbJournal& journal, CEOID marker) {
         std::string_view(reinterpret_cast<const char*>(body->val.blob.lpb), body->val.blob.dwCount));
     record.Reset();  // each note is let go as soon as it has been read
     if (text.empty()) continue;
-    if (!state.match_case) CharUpperInPlace(text);
-    if (text.find(wanted) != std::u16string::npos) state.found.push_back(oid);
+    const bool hit = state.match_case ? text.find(wanted) != std::u16string::npos : ContainsUpperCased(text, wanted);
+    if (hit) state.found.push_back(oid);
   }
 }
 

@@ -66,6 +66,44 @@ void CharUpperInPlace(std::u16string& text) {
   }
 }
 
+bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_wanted) {
+  if (upper_wanted.empty()) return true;
+  if (upper_wanted.size() > text.size()) return false;
+  // Only a unit that upper-cases to the first wanted unit can start a match.
+  // An ASCII unit upper-cases to ASCII, so for an ASCII first unit the
+  // candidates are its two cases and every non-ASCII unit (a few of which
+  // upper-case to ASCII); for a non-ASCII one, the non-ASCII units. The
+  // candidates are found eight units at a time and then checked in full.
+  const char16_t first = upper_wanted[0];
+  const char16_t first_upper = first < 0x80 ? first : 0xFFFF;  // 0xFFFF: no ASCII candidate
+  const char16_t first_lower = first < 0x80 ? CharLowerOne(first) : 0xFFFF;
+  const auto matches_at = [&](std::size_t at) {
+    for (std::size_t k = 0; k < upper_wanted.size(); ++k) {
+      if (CharUpperOne(text[at + k]) != upper_wanted[k]) return false;
+    }
+    return true;
+  };
+  using Units = std::uint16_t __attribute__((vector_size(16)));
+  constexpr std::size_t kBlock = sizeof(Units) / sizeof(char16_t);
+  const std::size_t last = text.size() - upper_wanted.size();  // the last position a match can start at
+  std::size_t pos = 0;
+  for (; pos + kBlock <= last + 1; pos += kBlock) {
+    Units block;
+    std::memcpy(&block, text.data() + pos, sizeof block);
+    const Units hits = (block == first_upper) | (block == first_lower) | (block >= 0x80);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      if (CharUpperOne(text[pos + k]) == first && matches_at(pos + k)) return true;
+    }
+  }
+  for (; pos <= last; ++pos) {
+    if (CharUpperOne(text[pos]) == first && matches_at(pos)) return true;
+  }
+  return false;
+}
+
 int CompareWide(LPCWSTR a, LPCWSTR b) {
   if (a == nullptr || b == nullptr) return (a == nullptr ? 0 : 1) - (b == nullptr ? 0 : 1);
   return View(a).compare(View(b));

@@ -84,6 +84,41 @@ TEST(CaseMapping, SingleUnits) {
   EXPECT_EQ(text, u"STRA\u00DFE CAF\u00C9 \U0001F600 X1");
 }
 
+// ContainsUpperCased must agree with upper-casing a copy and searching it,
+// across the eight-unit blocks and the tail, and for the non-ASCII units
+// that upper-case to ASCII.
+TEST(CaseMapping, ContainsUpperCasedAgreesWithUpperCasedCopy) {
+  struct Case {
+    std::u16string_view text;
+    std::u16string_view wanted;  // upper case
+    bool found;
+  };
+  const Case cases[] = {
+      {u"meeting notes about zanzibar today", u"ZANZIBAR", true},
+      {u"zanzibar", u"ZANZIBAR", true},                                // whole text, one short block
+      {u"0123456789abcdefZanzi", u"ZANZIBAR", false},                  // cut off at the end
+      {u"0123456789abcdefghijklmnZanZIBar", u"ZANZIBAR", true},        // the last possible start
+      {u"0123456\u00E9zanzibar", u"ZANZIBAR", true},                   // a non-ASCII unit in the block
+      {u"caf\u00E9 au lait", u"CAF\u00C9", true},
+      {u"xxxxxxxx\u00E9clair", u"\u00C9CLAIR", true},                  // non-ASCII first unit
+      {u"xxxxxxxxeclair", u"\u00C9CLAIR", false},
+      {u"mi\u017F\u017Fion statement", u"MISSION", true},              // long s upper-cases to S
+      {u"a \u017Ftatement and more", u"STATEMENT", true},               // ...also as the first unit
+      {u"stra\u00DFe", u"STRASSE", false},                             // no one-unit mapping
+      {u"zanzibaR and more text here", u"ZANZIBAR", true},
+      {u"zanzibaq zanzibar", u"ZANZIBAR", true},                       // a near miss before the match
+      {u"abc", u"", true},
+      {u"", u"A", false},
+      {u"[x]", u"[X]", true},
+  };
+  for (const Case& c : cases) {
+    std::u16string copy(c.text);
+    CharUpperInPlace(copy);
+    EXPECT_EQ(copy.find(c.wanted) != std::u16string::npos, c.found) << testing::PrintToString(copy);
+    EXPECT_EQ(ContainsUpperCased(c.text, c.wanted), c.found) << testing::PrintToString(std::u16string(c.text));
+  }
+}
+
 TEST(CaseMapping, NoCaseComparisons) {
   struct Case {
     const char16_t* a;
