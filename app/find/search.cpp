@@ -25,6 +25,7 @@ void CollectNoteHits(FindState& state, DbJournal& journal, CEOID marker) {
   if (!state.match_case) CharUpperInPlace(wanted);
   const CEPROPID body_id = journal::kPropBody;
   RecordBuffer record;
+  ink::PlainTextReader reader;
   CEOID oid = marker != 0 ? (journal.SeekOid(marker) != 0 ? journal.SeekNext() : 0) : journal.SeekCurrent();
   for (; oid != 0; oid = journal.SeekNext()) {
     record.Reset();
@@ -32,7 +33,7 @@ void CollectNoteHits(FindState& state, DbJournal& journal, CEOID marker) {
     if (journal.ReadRecord(record.count(), &body_id, record.buffer()) == 0) continue;
     const CEPROPVAL* body = record.Find(journal::kPropBody);
     if (body == nullptr || body->val.blob.dwCount == 0) continue;
-    std::u16string text = ink::ReadRtfPlainText(
+    const std::u16string& text = reader.Read(
         std::string_view(reinterpret_cast<const char*>(body->val.blob.lpb), body->val.blob.dwCount));
     record.Reset();  // each note is let go as soon as it has been read
     if (text.empty()) continue;

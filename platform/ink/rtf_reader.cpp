@@ -192,12 +192,40 @@ bool LooksLikeRtf(std::string_view bytes) {
   return start != std::string_view::npos && bytes.substr(start, 5) == "{\\rtf";
 }
 
+}  // namespace
+
+// The working buffers of a read, kept by PlainTextReader from one note to
+// the next so that reading many notes does not allocate for each.
+struct PlainTextReader::Buffers {
+  std::vector<Group> groups;
+  std::string pending_bytes;
+  std::u16string pending_text;
+  std::vector<COLORREF> colours;
+  std::vector<std::uint8_t> ink_bytes;
+  std::u16string plain;
+};
+
+namespace {
+
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : lexer_(bytes) {}
+  Reader(std::string_view bytes, PlainTextReader::Buffers& buffers)
+      : lexer_(bytes),
+        groups_(buffers.groups),
+        pending_bytes_(buffers.pending_bytes),
+        pending_text_(buffers.pending_text),
+        colours_(buffers.colours),
+        ink_bytes_(buffers.ink_bytes) {
+    groups_.clear();
+    pending_bytes_.clear();
+    pending_text_.clear();
+    colours_.clear();
+    ink_bytes_.clear();
+  }
   // Reads the plain text only: it goes to *plain as ToPlainText would give
   // it, and Run returns empty content.
-  Reader(std::string_view bytes, std::u16string* plain) : lexer_(bytes), plain_(plain) {
+  Reader(std::string_view bytes, PlainTextReader::Buffers& buffers, std::u16string* plain) : Reader(bytes, buffers) {
+    plain_ = plain;
     // Room for the whole text at once: a note's text is about as long as its stream.
     plain_->reserve(bytes.size());
     pending_text_.reserve(bytes.size());
@@ -225,25 +253,25 @@ class Reader {
 
   Lexer lexer_;
   RtfReadInfo* info_ = nullptr;
-  std::vector<Group> groups_;
+  std::vector<Group>& groups_;
   std::size_t overflow_ = 0;  // groups opened past kMaxGroupDepth; their content is skipped
   int fallback_left_ = 0;     // characters still to skip after a \uN
   UINT code_page_ = kStreamCodePage;
 
-  std::string pending_bytes_;  // text bytes not yet decoded (several may form one character)
+  std::string& pending_bytes_;  // text bytes not yet decoded (several may form one character)
   std::array<char16_t, 256> byte_table_{};  // the character of each byte in byte_table_page_
   UINT byte_table_page_ = 0;
-  std::u16string pending_text_;
+  std::u16string& pending_text_;
   CharFormat pending_format_;
   RichText out_;
   std::u16string* plain_ = nullptr;
   bool plain_ends_with_paragraph_ = false;
 
-  std::vector<COLORREF> colours_;
+  std::vector<COLORREF>& colours_;
   int red_ = 0, green_ = 0, blue_ = 0;
   bool colour_set_ = false;
 
-  std::vector<std::uint8_t> ink_bytes_;
+  std::vector<std::uint8_t>& ink_bytes_;
   int ink_high_nibble_ = -1;
   bool ink_valid_ = false;
 };
@@ -648,19 +676,26 @@ RichText ReadRtf(std::string_view bytes, RtfReadInfo* info) {
     result.complete = true;
     return FromPlainText(AnsiToWide(bytes, kStreamCodePage));
   }
-  return Reader(bytes.substr(bytes.find('{'))).Run(result);
+  PlainTextReader::Buffers buffers;
+  return Reader(bytes.substr(bytes.find('{')), buffers).Run(result);
 }
 
-std::u16string ReadRtfPlainText(std::string_view bytes) {
-  std::u16string plain;
+PlainTextReader::PlainTextReader() : buffers_(std::make_unique<Buffers>()) {}
+PlainTextReader::~PlainTextReader() = default;
+
+const std::u16string& PlainTextReader::Read(std::string_view bytes) {
+  std::u16string& plain = buffers_->plain;
+  plain.clear();
   if (!LooksLikeRtf(bytes)) {
     bool ends_with_paragraph = false;
     AppendPlainText(AnsiToWide(bytes, kStreamCodePage), &plain, &ends_with_paragraph);
     return plain;
   }
   RtfReadInfo info;
-  Reader(bytes.substr(bytes.find('{')), &plain).Run(info);
+  Reader(bytes.substr(bytes.find('{')), *buffers_, &plain).Run(info);
   return plain;
 }
+
+std::u16string ReadRtfPlainText(std::string_view bytes) { return PlainTextReader().Read(bytes); }
 
 }  // namespace ink

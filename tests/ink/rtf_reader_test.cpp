@@ -199,7 +199,14 @@ TEST(RtfReaderTest, PlainTextReadStraightIsThePlainTextOfTheContent) {
     if (n % 3 != 0) rtf += "}";
     inputs.push_back(rtf);
   }
-  for (const std::string& rtf : inputs) EXPECT_EQ(ReadRtfPlainText(rtf), PlainOf(rtf)) << rtf;
+  // One reader kept for all of them (as the search keeps it) must carry
+  // nothing over from one note to the next, cut-short ones included.
+  PlainTextReader reader;
+  for (const std::string& rtf : inputs) {
+    const std::u16string plain = PlainOf(rtf);
+    EXPECT_EQ(ReadRtfPlainText(rtf), plain) << rtf;
+    EXPECT_EQ(reader.Read(rtf), plain) << rtf;
+  }
 }
 
 }  // namespace
