@@ -1,5 +1,6 @@
 #include "platform/base/wide_text.h"
 
+#include <bit>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +67,8 @@ void CharUpperInPlace(std::u16string& text) {
   }
 }
 
+static_assert(std::endian::native == std::endian::little, "the block scan reads hits from the low end");
+
 bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_wanted) {
   if (upper_wanted.empty()) return true;
   if (upper_wanted.size() > text.size()) return false;
@@ -93,9 +96,14 @@ bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_want
     const Units hits = (block == first_upper) | (block == first_lower) | (block >= 0x80);
     std::uint64_t halves[2];
     std::memcpy(halves, &hits, sizeof halves);
-    if ((halves[0] | halves[1]) == 0) continue;
-    for (std::size_t k = 0; k < kBlock; ++k) {
-      if (CharUpperOne(text[pos + k]) == first && matches_at(pos + k)) return true;
+    // A hit is a unit of all ones; each is taken from the low end (little-endian halves).
+    for (std::size_t half = 0; half < 2; ++half) {
+      for (std::uint64_t bits = halves[half]; bits != 0;) {
+        const std::size_t lane = static_cast<std::size_t>(__builtin_ctzll(bits)) / 16;
+        bits &= ~(0xFFFFull << (lane * 16));
+        const std::size_t at = pos + half * 4 + lane;
+        if (CharUpperOne(text[at]) == first && matches_at(at)) return true;
+      }
     }
   }
   for (; pos <= last; ++pos) {
