@@ -93,9 +93,11 @@ bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_want
   for (; pos + kBlock <= last + 1; pos += kBlock) {
     Units block;
     std::memcpy(&block, text.data() + pos, sizeof block);
-    const Units hits = (block == first_upper) | (block == first_lower) | (block >= 0x80);
+    // (A masked test for non-ASCII: SSE2 has no unsigned compare for >= 0x80.)
+    const Units hits = (block == first_upper) | (block == first_lower) | ((block & 0xFF80) != 0);
     std::uint64_t halves[2];
     std::memcpy(halves, &hits, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
     // A hit is a unit of all ones; each is taken from the low end (little-endian halves).
     for (std::size_t half = 0; half < 2; ++half) {
       for (std::uint64_t bits = halves[half]; bits != 0;) {
