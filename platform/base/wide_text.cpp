@@ -1,6 +1,5 @@
 #include "platform/base/wide_text.h"
 
-#include <bit>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -67,8 +66,6 @@ void CharUpperInPlace(std::u16string& text) {
   }
 }
 
-static_assert(std::endian::native == std::endian::little, "the block scan reads hits from the low end");
-
 bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_wanted) {
   if (upper_wanted.empty()) return true;
   if (upper_wanted.size() > text.size()) return false;
@@ -86,26 +83,20 @@ bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_want
     }
     return true;
   };
-  using Units = std::uint16_t __attribute__((vector_size(16)));
-  constexpr std::size_t kBlock = sizeof(Units) / sizeof(char16_t);
+  // Plain loops over eight units, which the compiler turns into vector code.
+  constexpr std::size_t kBlock = 8;
   const std::size_t last = text.size() - upper_wanted.size();  // the last position a match can start at
   std::size_t pos = 0;
   for (; pos + kBlock <= last + 1; pos += kBlock) {
-    Units block;
-    std::memcpy(&block, text.data() + pos, sizeof block);
-    // (A masked test for non-ASCII: SSE2 has no unsigned compare for >= 0x80.)
-    const Units hits = (block == first_upper) | (block == first_lower) | ((block & 0xFF80) != 0);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &hits, sizeof halves);
-    if ((halves[0] | halves[1]) == 0) continue;
-    // A hit is a unit of all ones; each is taken from the low end (little-endian halves).
-    for (std::size_t half = 0; half < 2; ++half) {
-      for (std::uint64_t bits = halves[half]; bits != 0;) {
-        const std::size_t lane = static_cast<std::size_t>(__builtin_ctzll(bits)) / 16;
-        bits &= ~(0xFFFFull << (lane * 16));
-        const std::size_t at = pos + half * 4 + lane;
-        if (CharUpperOne(text[at]) == first && matches_at(at)) return true;
-      }
+    unsigned candidates = 0;  // bit k: the unit at pos + k
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const char16_t c = text[pos + k];
+      const bool candidate = c == first_upper || c == first_lower || (c & 0xFF80u) != 0;
+      candidates |= static_cast<unsigned>(candidate) << k;
+    }
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctz(candidates));
+      if (CharUpperOne(text[at]) == first && matches_at(at)) return true;
     }
   }
   for (; pos <= last; ++pos) {
