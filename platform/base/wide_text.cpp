@@ -73,7 +73,7 @@ bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_want
   // An ASCII unit upper-cases to ASCII, so for an ASCII first unit the
   // candidates are its two cases and every non-ASCII unit (a few of which
   // upper-case to ASCII); for a non-ASCII one, the non-ASCII units. The
-  // candidates are found eight units at a time and then checked in full.
+  // candidates are found four units at a time and then checked in full.
   const char16_t first = upper_wanted[0];
   const char16_t first_upper = first < 0x80 ? first : 0xFFFF;  // 0xFFFF: no ASCII candidate
   const char16_t first_lower = first < 0x80 ? CharLowerOne(first) : 0xFFFF;
@@ -83,20 +83,27 @@ bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_want
     }
     return true;
   };
-  // Plain loops over eight units, which the compiler turns into vector code.
-  constexpr std::size_t kBlock = 8;
+  // Four units at a time in a 64-bit word: a word with no candidate is
+  // passed over at once; one with a candidate is checked unit by unit.
+  constexpr std::uint64_t kLowBits = 0x0001000100010001ull;
+  constexpr std::uint64_t kHighBits = 0x8000800080008000ull;
+  constexpr std::uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;
+  // Whether one of the word's units is `unit` (the classic test for a zero lane).
+  const auto holds = [](std::uint64_t units, char16_t unit) {
+    const std::uint64_t differences = units ^ (kLowBits * unit);
+    return ((differences - kLowBits) & ~differences & kHighBits) != 0;
+  };
+  constexpr std::size_t kBlock = 4;
   const std::size_t last = text.size() - upper_wanted.size();  // the last position a match can start at
   std::size_t pos = 0;
   for (; pos + kBlock <= last + 1; pos += kBlock) {
-    unsigned candidates = 0;  // bit k: the unit at pos + k
-    for (std::size_t k = 0; k < kBlock; ++k) {
-      const char16_t c = text[pos + k];
-      const bool candidate = c == first_upper || c == first_lower || (c & 0xFF80u) != 0;
-      candidates |= static_cast<unsigned>(candidate) << k;
-    }
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctz(candidates));
-      if (CharUpperOne(text[at]) == first && matches_at(at)) return true;
+    std::uint64_t units;
+    std::memcpy(&units, text.data() + pos, sizeof units);
+    if ((units & kNonAscii) == 0 && !holds(units, first_upper) && !holds(units, first_lower)) continue;
+    for (std::size_t at = pos; at < pos + kBlock; ++at) {
+      const char16_t c = text[at];
+      const bool candidate = c == first_upper || c == first_lower || c >= 0x80;
+      if (candidate && CharUpperOne(c) == first && matches_at(at)) return true;
     }
   }
   for (; pos <= last; ++pos) {
