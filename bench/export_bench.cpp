@@ -218,7 +218,7 @@ std::uint64_t ExportJournal(const Journal& j, const std::u16string& file_name, s
   OutputFile file;
   file.Open((u"\\My Documents\\" + file_name).c_str(), OutputFile::Disposition::kOpenAlways);
   AnsiTextWriter out(file);
-  EntryWriter writer(fields, ExportFormat::kCsv, true, nullptr);
+  EntryWriter writer(fields, ExportFormat::kCsv, true);
   writer.WriteHeader(out);
   JournalExport walk(journal, selection, filter);
   walk.Run(ExportScope::kAll, writer, out, [&](int exported) {

@@ -14,8 +14,8 @@ LPCWSTR LabelOf(const DbJItem& field) { return field.GetLabel() != nullptr ? fie
 
 }  // namespace
 
-EntryWriter::EntryWriter(const TSList<DbJItem>& definitions, ExportFormat format, bool labels, NoteTextReader* notes)
-    : definitions_(definitions), format_(format), labels_(labels), notes_(notes) {}
+EntryWriter::EntryWriter(const TSList<DbJItem>& definitions, ExportFormat format, bool labels)
+    : definitions_(definitions), format_(format), labels_(labels) {}
 
 bool EntryWriter::IsChosen(const DbJItem& field) const {
   for (TSNode<DbJItem>* node = definitions_.first; node != nullptr; node = node->next) {
@@ -42,7 +42,7 @@ void EntryWriter::WriteEntry(TSList<DbJItem>& entry, AnsiTextWriter& out) {
   for (TSNode<DbJItem>* node = entry.first; node != nullptr; node = node->next) {
     DbJItem* field = node->element;
     if (field == nullptr || !IsChosen(*field)) continue;
-    export_values::ValueText(*field, notes_, &value_);
+    export_values::ValueText(*field, &value_);
     if (format_ == ExportFormat::kCsv) {
       out.WriteAscii(first ? kFirstQuote : kSeparator);
       out.WriteQuoted(value_);

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "app/export/ansi_text_writer.h"
-#include "app/export/note_text_reader.h"
 #include "store/db_jitem.h"
 #include "store/ts_list.h"
 
@@ -30,9 +29,9 @@ class EntryWriter {
  public:
   // `definitions`: the journal's fields, each chosen by the export flag
   // (journal::kItemExportChosen). `labels`: the text format's labels (the
-  // CSV header is written by WriteHeader). `notes` (may be null) reads the
-  // Body. The writer borrows all three; they must outlive it.
-  EntryWriter(const TSList<DbJItem>& definitions, ExportFormat format, bool labels, NoteTextReader* notes);
+  // CSV header is written by WriteHeader). The writer borrows the
+  // definitions; they must outlive it.
+  EntryWriter(const TSList<DbJItem>& definitions, ExportFormat format, bool labels);
 
   // The CSV header line of the chosen fields' labels; nothing for the text
   // format or when no field is chosen.
@@ -47,6 +46,5 @@ class EntryWriter {
   const TSList<DbJItem>& definitions_;
   ExportFormat format_;
   bool labels_;
-  NoteTextReader* notes_;
   std::u16string value_;  // scratch, reused for every value
 };

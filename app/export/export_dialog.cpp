@@ -23,7 +23,6 @@ using namespace res;
 constexpr const WCHAR* kCaption = u"Journal Export";
 constexpr WCHAR kFileTypes[] = u"Comma Separated Values\0*.CSV\0Text Files\0*.TXT\0";
 constexpr DWORD kTextFileType = 2;
-constexpr UINT kNoteId = 1042;  // the hidden note control that reads Body texts
 
 // Layout in pixels (the handheld's 240-pixel-wide screen).
 constexpr int kMargin = 4;
@@ -96,7 +95,6 @@ BOOL ExportDialog::OnInitDialog(void* /*data*/) {
   progress_.Show(SW_HIDE);
 
   FillFields(first);
-  notes_.Create(GetHwnd(), kNoteId);
   return TRUE;
 }
 
@@ -217,7 +215,7 @@ void ExportDialog::Export() {
     progress_.Show(SW_SHOW);
 
     AnsiTextWriter out(file);
-    EntryWriter writer(fields_, format_, header, &notes_);
+    EntryWriter writer(fields_, format_, header);
     if (header) writer.WriteHeader(out);
     JournalExport walk(*request_.journal, *request_.selection, *request_.filter);
     const ExportScope scope = ChosenScope();

@@ -10,7 +10,6 @@
 #include "app/entries/entry_selection.h"
 #include "app/export/entry_writer.h"
 #include "app/export/journal_export.h"
-#include "app/export/note_text_reader.h"
 #include "app/filter/entry_filter.h"
 #include "app/start/wait_cursor.h"
 #include "store/db_journal.h"
@@ -73,7 +72,6 @@ class ExportDialog : public DialogBase {
   ListBox field_list_;
   Button header_;
   ProgressBar progress_;
-  NoteTextReader notes_;
   int painted_percent_ = -1;
 };
 

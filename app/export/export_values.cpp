@@ -1,6 +1,9 @@
 #include "app/export/export_values.h"
 
+#include <string_view>
+
 #include "app/editing/field_text.h"
+#include "platform/ink/rtf_reader.h"
 #include "store/date_time.h"
 #include "store/journal_schema.h"
 
@@ -35,7 +38,7 @@ void ReferenceNames(DbJItem& field, Decode decode, Join join, std::u16string* ou
 
 }  // namespace
 
-void ValueText(DbJItem& field, NoteTextReader* notes, std::u16string* out) {
+void ValueText(DbJItem& field, std::u16string* out) {
   out->clear();
   switch (field.GetPropID()) {
     case journal::kPropDate:
@@ -56,7 +59,9 @@ void ValueText(DbJItem& field, NoteTextReader* notes, std::u16string* out) {
       ReferenceNames<DbAItem>(field, field_text::DecodeContacts, field_text::ContactNames, out);
       return;
     case journal::kPropBody:
-      if (notes != nullptr) notes->PlainText(field.GetBlob(), out);
+      if (const CEBLOB* rich = field.GetBlob(); rich != nullptr && rich->lpb != nullptr && rich->dwCount != 0) {
+        *out = ink::ReadRtfPlainText(std::string_view(reinterpret_cast<const char*>(rich->lpb), rich->dwCount));
+      }
       return;
     default:
       AssignText(field.GetStrValue(), out);

@@ -7,20 +7,19 @@
 //   Duration      the duration text ("1 hour 30 min")
 //   Categories    the category names joined by ", "
 //   Contacts      the contacts' file-as names joined by "; "
-//   Body          the note's plain text
+//   Body          the note's plain text, read from its stored stream as the
+//                 note control shows it (the same reader Find uses)
 // An entry without a date (the property absent, read as 0) gives empty Date
 // and Time values rather than a day in 1601.
 #pragma once
 
 #include <string>
 
-#include "app/export/note_text_reader.h"
 #include "store/db_jitem.h"
 
 namespace export_values {
 
-// Replaces *out with the field's export text. `notes` reads the Body; with
-// none, the Body's text is empty.
-void ValueText(DbJItem& field, NoteTextReader* notes, std::u16string* out);
+// Replaces *out with the field's export text.
+void ValueText(DbJItem& field, std::u16string* out);
 
 }  // namespace export_values

@@ -1,7 +1,6 @@
 #include "platform/base/wide_text.h"
 
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -42,26 +41,26 @@ WCHAR CharLowerOne(WCHAR c) {
 
 void CharUpperInPlace(std::u16string& text) {
   // Long texts (notes being searched) are mostly ASCII: eight units at a
-  // time while they are, one at a time through the full mapping otherwise.
-  using Units = std::uint16_t __attribute__((vector_size(16)));
-  constexpr std::size_t kBlock = sizeof(Units) / sizeof(char16_t);
+  // time while they are (plain loops the compiler turns into vector code),
+  // one at a time through the full mapping otherwise.
+  constexpr std::size_t kBlock = 8;
+  char16_t* units = text.data();
+  const std::size_t size = text.size();
   std::size_t i = 0;
-  while (i < text.size()) {
-    if (i + kBlock <= text.size()) {
-      Units block;
-      std::memcpy(&block, text.data() + i, sizeof block);
-      const Units wide = block >= 0x80;
-      std::uint64_t halves[2];
-      std::memcpy(halves, &wide, sizeof halves);
-      if ((halves[0] | halves[1]) == 0) {
-        const Units lower = (block >= u'a') & (block <= u'z');
-        block -= lower & 32;
-        std::memcpy(text.data() + i, &block, sizeof block);
+  while (i < size) {
+    if (i + kBlock <= size) {
+      unsigned wide = 0;
+      for (std::size_t k = 0; k < kBlock; ++k) wide |= units[i + k] & 0xFF80u;
+      if (wide == 0) {
+        for (std::size_t k = 0; k < kBlock; ++k) {
+          const char16_t c = units[i + k];
+          units[i + k] = static_cast<char16_t>(c - ((c >= u'a' && c <= u'z') ? 32 : 0));
+        }
         i += kBlock;
         continue;
       }
     }
-    text[i] = CharUpperOne(text[i]);
+    units[i] = CharUpperOne(units[i]);
     ++i;
   }
 }

@@ -23,7 +23,10 @@ std::size_t NextSpecial(std::u16string_view text, std::size_t from) {
   for (; pos + 8 <= text.size(); pos += 8) {
     Units block;
     std::memcpy(&block, text.data() + pos, sizeof block);
-    const Units hits = (block < 0x20) | (block == kObjectMark) | (block == kSoftHyphen);
+    // The marks are compared as plain unsigned units: a char16_t operand
+    // against the vector crashes clang 14.
+    const Units hits = (block < 0x20) | (block == static_cast<std::uint16_t>(kObjectMark)) |
+                       (block == static_cast<std::uint16_t>(kSoftHyphen));
     std::uint64_t halves[2];
     std::memcpy(halves, &hits, sizeof halves);
     // A hit is a unit of all ones; the lowest one is the first (little-endian halves).

@@ -138,6 +138,16 @@ TEST(IcalJournalRoundTrip, ExportWritesAFoldedCalendarWithFloatingStarts) {
   }
 }
 
+TEST(IcalJournalRoundTrip, AStartPastTheYearsAFileHoldsIsRefusedBeforeWriting) {
+  std::vector<ical::JournalItem> items = EveryFieldItems();
+  std::string error;
+  ASSERT_TRUE(ical::CanExport(items, &error)) << error;
+  items.front().start->wYear = 4000;  // libical would write it as a zero date
+  EXPECT_FALSE(ical::CanExport(items, &error));
+  EXPECT_NE(error.find("journal 1 "), std::string::npos) << error;
+  EXPECT_NE(error.find("4000"), std::string::npos) << error;
+}
+
 TEST(IcalJournalRoundTrip, AnItemWithoutUidGetsAFreshOne) {
   ical::JournalItem item;
   item.subject = "no uid";
@@ -302,7 +312,9 @@ TEST(IcalJournalImport, BadFilesAreRefusedWithAMessageAndNothingRead) {
       {"nested too deep", deep, "nested"},
       {"30 February", OneJournal("DTSTART:20240230T100000\r\n"), "DTSTART 20240230T100000 is not a valid date"},
       {"hour 25", OneJournal("DTSTART:20240201T250000\r\n"), "not a valid date or time"},
-      {"before 1601", OneJournal("DTSTART:15000101T100000\r\n"), "between the years 1601 and 9999"},
+      {"before 1601", OneJournal("DTSTART:15000101T100000\r\n"), "between the years 1601 and 3000"},
+      {"after 3000, which could not be written back", OneJournal("DTSTART;VALUE=DATE:40480202\r\n"),
+       "between the years 1601 and 3000"},
       {"unreadable DTSTART", OneJournal("DTSTART:tomorrow\r\n"), "DTSTART"},
       {"unreadable DURATION", OneJournal("DTSTART:20240715T100000\r\nDURATION:P1Xq\r\n"), "DURATION"},
       {"negative DURATION", OneJournal("DTSTART:20240715T100000\r\nDURATION:-PT5M\r\n"), "negative"},

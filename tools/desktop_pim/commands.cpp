@@ -301,6 +301,7 @@ int RunExport(outlook::PimStore& store, const std::vector<std::string>& args) {
   if (!JournalItems(store, outlook::FolderKind::kJournal, &items)) return StoreFailed(store);
   std::vector<ical::JournalItem> out;
   for (const outlook::JournalItem& item : items) out.push_back(ToIcal(store, item));
+  if (!ical::CanExport(out, &error)) return Fail("nothing exported: " + error);
   const std::string text = ical::Export(out);
   if (*path == "-") {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -23,6 +23,11 @@ constexpr const char* kPersonalClass = "X-PERSONAL";
 // event); anything much deeper is not a calendar, and libical frees and
 // prints components recursively.
 constexpr int kMaxNesting = 16;
+// The years a date may fall in: the PIM's dates start in 1601, and libical
+// writes no date after 3000 (it writes zeros instead), so a later one could
+// not be exported again.
+constexpr int kFirstYear = 1601;
+constexpr int kLastYear = 3000;
 
 struct ComponentFree {
   void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -293,8 +298,10 @@ class JournalReader {
     icaltimetype t = icalproperty_isa(p) == ICAL_DTSTART_PROPERTY ? icalproperty_get_dtstart(p)
                                                                    : icalproperty_get_dtend(p);
     const std::string what = std::string(name) + " " + NonNull(icalproperty_get_value_as_string(p));
-    if (icaltime_is_null_time(t) || t.year < 1601 || t.year > 9999)
-      return Fail(what + " is not a date-time between the years 1601 and 9999", error);
+    if (icaltime_is_null_time(t) || t.year < kFirstYear || t.year > kLastYear)
+      return Fail(what + " is not a date-time between the years " + std::to_string(kFirstYear) + " and " +
+                      std::to_string(kLastYear),
+                  error);
     SYSTEMTIME fields;
     fields.wYear = WORD(t.year);
     fields.wMonth = WORD(t.month);
@@ -325,7 +332,7 @@ class JournalReader {
     moment->zoned = true;
     moment->instant = icaltime_as_timet_with_zone(t, zone);
     std::tm tm{};
-    if (localtime_r(&moment->instant, &tm) == nullptr || tm.tm_year + 1900 < 1601 || tm.tm_year + 1900 > 9999)
+    if (localtime_r(&moment->instant, &tm) == nullptr || tm.tm_year + 1900 < kFirstYear || tm.tm_year + 1900 > kLastYear)
       return Fail(what + " has no local time", error);
     moment->local = SYSTEMTIME{};
     moment->local.wYear = WORD(tm.tm_year + 1900);
@@ -354,6 +361,18 @@ bool operator==(const JournalItem& a, const JournalItem& b) {
          a.type == b.type && a.contacts == b.contacts && a.importance == b.importance &&
          a.sensitivity == b.sensitivity && SameTime(a.start, b.start) && a.duration_minutes == b.duration_minutes &&
          a.uid == b.uid;
+}
+
+bool CanExport(const std::vector<JournalItem>& items, std::string* error) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& start = items[i].start;
+    if (!start.has_value() || (start->wYear >= kFirstYear && start->wYear <= kLastYear)) continue;
+    *error = "journal " + std::to_string(i + 1) + " (UID " + items[i].uid + ") starts in the year " +
+             std::to_string(start->wYear) + "; iCalendar files here hold the years " + std::to_string(kFirstYear) +
+             " to " + std::to_string(kLastYear);
+    return false;
+  }
+  return true;
 }
 
 std::string Export(const std::vector<JournalItem>& items) {

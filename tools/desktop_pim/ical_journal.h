@@ -65,8 +65,13 @@ struct JournalItem {
 bool operator==(const JournalItem& a, const JournalItem& b);
 
 // A whole iCalendar text (VERSION 2.0, CR LF line ends, long lines folded)
-// holding one VJOURNAL per item, in order.
+// holding one VJOURNAL per item, in order. Ask CanExport first: a start
+// outside the years it takes would be written as a zero date.
 std::string Export(const std::vector<JournalItem>& items);
+
+// Whether Export can write every item; otherwise *error names the first
+// one it cannot (a start outside the years 1601-3000).
+bool CanExport(const std::vector<JournalItem>& items, std::string* error);
 
 // Reads every VJOURNAL of an iCalendar text (one or several VCALENDARs, or
 // a bare VJOURNAL); other components are ignored. All or nothing: on any
@@ -75,7 +80,7 @@ std::string Export(const std::vector<JournalItem>& items);
 // Faults: text that is not iCalendar, not UTF-8 or holds NUL bytes;
 // components nested deeper than any calendar needs; a property libical
 // cannot read; a date or time that does not exist (30 February, hour 24) or
-// lies outside the years 1601-9999; a TZID that names no known zone; a
+// lies outside the years 1601-3000; a TZID that names no known zone; a
 // negative duration or DTEND before DTSTART; PRIORITY outside 0-9.
 bool Import(std::string_view text, std::vector<JournalItem>* items, std::string* error);
 
