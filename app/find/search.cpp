@@ -33,12 +33,11 @@ void CollectNoteHits(FindState& state, DbJournal& journal, CEOID marker) {
     if (journal.ReadRecord(record.count(), &body_id, record.buffer()) == 0) continue;
     const CEPROPVAL* body = record.Find(journal::kPropBody);
     if (body == nullptr || body->val.blob.dwCount == 0) continue;
-    const std::u16string& text = reader.Read(
-        std::string_view(reinterpret_cast<const char*>(body->val.blob.lpb), body->val.blob.dwCount));
+    const std::string_view stream(reinterpret_cast<const char*>(body->val.blob.lpb), body->val.blob.dwCount);
+    // Ignoring case, the text is upper-cased as it is read, as `wanted` is.
+    const std::u16string& text = state.match_case ? reader.Read(stream) : reader.ReadUpperCased(stream);
     record.Reset();  // each note is let go as soon as it has been read
-    if (text.empty()) continue;
-    const bool hit = state.match_case ? text.find(wanted) != std::u16string::npos : ContainsUpperCased(text, wanted);
-    if (hit) state.found.push_back(oid);
+    if (ContainsText(text, wanted)) state.found.push_back(oid);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/base/wide_text.h"
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -65,50 +66,38 @@ void CharUpperInPlace(std::u16string& text) {
   }
 }
 
-bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_wanted) {
-  if (upper_wanted.empty()) return true;
-  if (upper_wanted.size() > text.size()) return false;
-  // Only a unit that upper-cases to the first wanted unit can start a match.
-  // An ASCII unit upper-cases to ASCII, so for an ASCII first unit the
-  // candidates are its two cases and every non-ASCII unit (a few of which
-  // upper-case to ASCII); for a non-ASCII one, the non-ASCII units. The
-  // candidates are found four units at a time and then checked in full.
-  const char16_t first = upper_wanted[0];
-  const char16_t first_upper = first < 0x80 ? first : 0xFFFF;  // 0xFFFF: no ASCII candidate
-  const char16_t first_lower = first < 0x80 ? CharLowerOne(first) : 0xFFFF;
-  const auto matches_at = [&](std::size_t at) {
-    for (std::size_t k = 0; k < upper_wanted.size(); ++k) {
-      if (CharUpperOne(text[at + k]) != upper_wanted[k]) return false;
-    }
-    return true;
-  };
-  // Four units at a time in a 64-bit word: a word with no candidate is
-  // passed over at once; one with a candidate is checked unit by unit.
-  constexpr std::uint64_t kLowBits = 0x0001000100010001ull;
-  constexpr std::uint64_t kHighBits = 0x8000800080008000ull;
-  constexpr std::uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;
-  // Whether one of the word's units is `unit` (the classic test for a zero lane).
-  const auto holds = [](std::uint64_t units, char16_t unit) {
-    const std::uint64_t differences = units ^ (kLowBits * unit);
-    return ((differences - kLowBits) & ~differences & kHighBits) != 0;
-  };
-  constexpr std::size_t kBlock = 4;
-  const std::size_t last = text.size() - upper_wanted.size();  // the last position a match can start at
+bool ContainsText(std::u16string_view text, std::u16string_view wanted) {
+  if (wanted.empty()) return true;
+  if (wanted.size() > text.size()) return false;
+  // Eight start positions at a time: those where both the first and the
+  // last wanted unit are in place are checked in full. Units are compared
+  // as plain unsigned numbers (clang 14 crashes on char16_t operands
+  // against a vector).
+  using Units = std::uint16_t __attribute__((vector_size(16)));
+  constexpr std::size_t kBlock = sizeof(Units) / sizeof(char16_t);
+  const std::size_t tail = wanted.size() - 1;
+  const auto first = static_cast<std::uint16_t>(wanted.front());
+  const auto last_unit = static_cast<std::uint16_t>(wanted.back());
+  const std::size_t last = text.size() - wanted.size();  // the last position a match can start at
   std::size_t pos = 0;
   for (; pos + kBlock <= last + 1; pos += kBlock) {
-    std::uint64_t units;
-    std::memcpy(&units, text.data() + pos, sizeof units);
-    if ((units & kNonAscii) == 0 && !holds(units, first_upper) && !holds(units, first_lower)) continue;
-    for (std::size_t at = pos; at < pos + kBlock; ++at) {
-      const char16_t c = text[at];
-      const bool candidate = c == first_upper || c == first_lower || c >= 0x80;
-      if (candidate && CharUpperOne(c) == first && matches_at(at)) return true;
+    Units starts, ends;
+    std::memcpy(&starts, text.data() + pos, sizeof starts);
+    std::memcpy(&ends, text.data() + pos + tail, sizeof ends);
+    const Units hits = (starts == first) & (ends == last_unit);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    for (std::size_t half = 0; half < 2; ++half) {
+      // A hit is a unit of all ones; the lowest is the first position (little-endian halves).
+      std::uint64_t bits = halves[half];
+      while (bits != 0) {
+        const auto lane = static_cast<std::size_t>(__builtin_ctzll(bits)) / 16;
+        if (text.compare(pos + 4 * half + lane, wanted.size(), wanted) == 0) return true;
+        bits &= ~(std::uint64_t{0xFFFF} << (16 * lane));
+      }
     }
   }
-  for (; pos <= last; ++pos) {
-    if (CharUpperOne(text[pos]) == first && matches_at(pos)) return true;
-  }
-  return false;
+  return text.substr(pos).find(wanted) != std::u16string_view::npos;
 }
 
 int CompareWide(LPCWSTR a, LPCWSTR b) {

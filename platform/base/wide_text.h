@@ -14,10 +14,9 @@ int lstrlenW(LPCWSTR text);
 WCHAR CharUpperOne(WCHAR c);
 WCHAR CharLowerOne(WCHAR c);
 void CharUpperInPlace(std::u16string& text);
-// Whether `text`, upper-cased unit by unit as CharUpperInPlace does it,
-// contains `upper_wanted` (already upper case). Reads `text` in place, so a
-// search over long texts needs no upper-cased copy.
-bool ContainsUpperCased(std::u16string_view text, std::u16string_view upper_wanted);
+// Whether `text` contains `wanted`, unit for unit (an empty `wanted` is in
+// every text). Tests eight positions at a time: for searching long texts.
+bool ContainsText(std::u16string_view text, std::u16string_view wanted);
 // Ordinal comparisons; <0, 0, >0. Null sorts before any text.
 int CompareWide(LPCWSTR a, LPCWSTR b);
 int CompareWideNoCase(LPCWSTR a, LPCWSTR b);

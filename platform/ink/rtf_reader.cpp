@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/codepage.h"
+#include "platform/base/wide_text.h"
 #include "platform/ink/ink_codec.h"
 #include "platform/ink/plain_text.h"
 #include "platform/ink/plain_text_internal.h"
@@ -24,6 +25,7 @@ using rtf::Token;
 constexpr std::size_t kMaxGroupDepth = 128;
 constexpr UINT kStreamCodePage = 1252;
 constexpr int kMaxUnicodeSkip = 255;
+constexpr char16_t kSoftHyphen = 0x00AD;
 
 // Where the text of a group goes.
 enum class Dest {
@@ -187,6 +189,41 @@ std::size_t NextControlByte(std::string_view text, std::size_t from) {
   return pos;
 }
 
+constexpr std::size_t kTextBlock = 16;
+using TextBytes = std::uint8_t __attribute__((vector_size(kTextBlock)));
+using TextUnits = std::uint16_t __attribute__((vector_size(2 * kTextBlock)));
+
+bool IsPrintableAscii(std::uint8_t byte) { return byte >= 0x20 && byte < 0x80; }
+
+// How many of the kTextBlock bytes from `in` on are printable ASCII
+// (0x20..0x7F) before the first that is not.
+std::size_t PrintableAsciiInBlock(const std::uint8_t* in) {
+  TextBytes block;
+  std::memcpy(&block, in, sizeof block);
+  // Below 0x20 or from 0x80 on: the unsigned difference from 0x20 is 0x60 or more.
+  const TextBytes hits = static_cast<TextBytes>(block - 0x20) >= 0x60;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &hits, sizeof halves);
+  // A hit is a byte of all ones; the lowest one is the first (little-endian halves).
+  if (halves[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
+  if (halves[1] != 0) return 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
+  return kTextBlock;
+}
+
+// Writes kTextBlock ASCII bytes from `in` on to `out` as UTF-16,
+// upper-cased when `upper`.
+void WidenBlock(const std::uint8_t* in, bool upper, char16_t* out) {
+  TextBytes bytes;
+  std::memcpy(&bytes, in, sizeof bytes);
+  if (upper) {
+    // Lower-case letters are the bytes whose difference from 'a' is below 26.
+    const TextBytes lower = static_cast<TextBytes>(bytes - 'a') < 26;
+    bytes -= lower & 0x20;
+  }
+  const TextUnits units = __builtin_convertvector(bytes, TextUnits);
+  std::memcpy(out, &units, sizeof units);
+}
+
 bool LooksLikeRtf(std::string_view bytes) {
   const std::size_t start = bytes.find_first_not_of(" \t\r\n");
   return start != std::string_view::npos && bytes.substr(start, 5) == "{\\rtf";
@@ -203,6 +240,12 @@ struct PlainTextReader::Buffers {
   std::vector<COLORREF> colours;
   std::vector<std::uint8_t> ink_bytes;
   std::u16string plain;
+  // The character of each byte in a code page of one character per byte,
+  // as it is and upper-cased; 0: not filled yet.
+  UINT table_page = 0;
+  std::array<char16_t, 256> table{};
+  UINT upper_table_page = 0;
+  std::array<char16_t, 256> upper_table{};
 };
 
 namespace {
@@ -215,7 +258,9 @@ class Reader {
         pending_bytes_(buffers.pending_bytes),
         pending_text_(buffers.pending_text),
         colours_(buffers.colours),
-        ink_bytes_(buffers.ink_bytes) {
+        ink_bytes_(buffers.ink_bytes),
+        buffers_(buffers),
+        stream_end_(bytes.data() + bytes.size()) {
     groups_.clear();
     pending_bytes_.clear();
     pending_text_.clear();
@@ -223,12 +268,14 @@ class Reader {
     ink_bytes_.clear();
   }
   // Reads the plain text only: it goes to *plain as ToPlainText would give
-  // it, and Run returns empty content.
-  Reader(std::string_view bytes, PlainTextReader::Buffers& buffers, std::u16string* plain) : Reader(bytes, buffers) {
+  // it (each unit upper-cased by CharUpperOne when `upper`), and Run
+  // returns empty content.
+  Reader(std::string_view bytes, PlainTextReader::Buffers& buffers, std::u16string* plain, bool upper)
+      : Reader(bytes, buffers) {
     plain_ = plain;
+    upper_ = upper;
     // Room for the whole text at once: a note's text is about as long as its stream.
-    plain_->reserve(bytes.size());
-    pending_text_.reserve(bytes.size());
+    plain_->resize(bytes.size() + kTextBlock);
   }
 
   RichText Run(RtfReadInfo& info);
@@ -247,6 +294,19 @@ class Reader {
   void EmitChar(char16_t c);
   void FlushBytes();
   void FlushText();
+  bool OneBytePerCharacter() const { return code_page_ != CP_UTF8; }
+  const std::array<char16_t, 256>& Table();
+  const std::array<char16_t, 256>& UpperTable();
+  // The plain text read straight: each decoded unit goes to *plain_ as
+  // AppendPlainText would write it, without collecting the text first.
+  void PlainBytes(std::string_view run);
+  void PlainUnit(char16_t c) { PlainUnitShown(c, upper_ ? CharUpperOne(c) : c); }
+  void PlainUnitShown(char16_t c, char16_t shown);
+  // Room for `units` more units of plain text at plain_used_.
+  char16_t* PlainRoom(std::size_t units) {
+    if (plain_->size() - plain_used_ < units) plain_->resize(2 * plain_->size() + units);
+    return plain_->data() + plain_used_;
+  }
   void StartInk();
   void FinishInk();
   COLORREF ColourAt(std::int32_t index) const;
@@ -259,13 +319,19 @@ class Reader {
   UINT code_page_ = kStreamCodePage;
 
   std::string& pending_bytes_;  // text bytes not yet decoded (several may form one character)
-  std::array<char16_t, 256> byte_table_{};  // the character of each byte in byte_table_page_
-  UINT byte_table_page_ = 0;
   std::u16string& pending_text_;
   CharFormat pending_format_;
   RichText out_;
+  // The plain text is written into *plain_, sized ahead: its first
+  // plain_used_ units are the text so far.
   std::u16string* plain_ = nullptr;
+  std::size_t plain_used_ = 0;
+  bool upper_ = false;
   bool plain_ends_with_paragraph_ = false;
+  // The last unit of plain text was a CR, in plain_cr_format_: a LF right
+  // after it in the same format is the same paragraph mark.
+  bool plain_after_cr_ = false;
+  CharFormat plain_cr_format_;
 
   std::vector<COLORREF>& colours_;
   int red_ = 0, green_ = 0, blue_ = 0;
@@ -274,6 +340,9 @@ class Reader {
   std::vector<std::uint8_t>& ink_bytes_;
   int ink_high_nibble_ = -1;
   bool ink_valid_ = false;
+
+  PlainTextReader::Buffers& buffers_;
+  const char* stream_end_;  // text blocks may be read up to here
 };
 
 RichText Reader::Run(RtfReadInfo& info) {
@@ -337,7 +406,7 @@ RichText Reader::Run(RtfReadInfo& info) {
   while (!groups_.empty()) PopGroup();
   FlushText();
   if (plain_ != nullptr) {
-    if (plain_ends_with_paragraph_) plain_->resize(plain_->size() - 2);
+    plain_->resize(plain_used_ - (plain_ends_with_paragraph_ ? 2 : 0));
     return {};
   }
   if (out_.Length() > 0 && out_.CharAt(out_.Length() - 1) == kParagraphMark) out_.Erase(out_.Length() - 1, 1);
@@ -522,7 +591,11 @@ void Reader::OnByte(std::uint8_t byte, bool from_hex) {
         if (byte == '\t') EmitChar(kTab);
         return;
       }
-      pending_bytes_.push_back(static_cast<char>(byte));
+      if (plain_ != nullptr && OneBytePerCharacter()) {
+        PlainUnitShown(Table()[byte], upper_ ? UpperTable()[byte] : Table()[byte]);
+      } else {
+        pending_bytes_.push_back(static_cast<char>(byte));
+      }
       break;
     case Dest::kColourTable:
       if (!from_hex && byte == ';') {
@@ -556,6 +629,10 @@ void Reader::OnText(std::string_view run) {
     return;
   }
   if (!InText()) return;
+  if (plain_ != nullptr && OneBytePerCharacter()) {
+    PlainBytes(run);
+    return;
+  }
   // Control bytes are dropped, a tab is a character of its own.
   std::size_t start = 0;
   for (std::size_t i = NextControlByte(run, 0); i < run.size(); i = NextControlByte(run, i + 1)) {
@@ -570,6 +647,10 @@ void Reader::OnText(std::string_view run) {
 void Reader::EmitChar(char16_t c) {
   FlushBytes();
   if (!InText()) return;
+  if (plain_ != nullptr) {
+    PlainUnit(c);
+    return;
+  }
   if (!pending_text_.empty() && pending_format_ != Top().format) FlushText();
   pending_format_ = Top().format;
   pending_text_.push_back(c);
@@ -583,16 +664,17 @@ void Reader::FlushBytes() {
     pending_bytes_.clear();
     return;
   }
+  if (plain_ != nullptr) {  // only bytes of a code page of several bytes per character wait here
+    for (const char16_t c : AnsiToWide(pending_bytes_, code_page_)) PlainUnit(c);
+    pending_bytes_.clear();
+    return;
+  }
   if (!pending_text_.empty() && pending_format_ != Top().format) FlushText();
   pending_format_ = Top().format;
-  if (code_page_ == CP_UTF8) {
+  if (!OneBytePerCharacter()) {
     pending_text_ += AnsiToWide(pending_bytes_, code_page_);
   } else {
-    // The other code pages give one character per byte.
-    if (byte_table_page_ != code_page_) {
-      byte_table_ = ByteTable(code_page_);
-      byte_table_page_ = code_page_;
-    }
+    const std::array<char16_t, 256>& table = Table();
     const std::size_t start = pending_text_.size();
     pending_text_.resize(start + pending_bytes_.size());
     char16_t* out = pending_text_.data() + start;
@@ -613,22 +695,118 @@ void Reader::FlushBytes() {
         const Units units = __builtin_convertvector(bytes, Units);
         std::memcpy(out + i, &units, sizeof units);
       } else {
-        for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = byte_table_[in[i + k]];
+        for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = table[in[i + k]];
       }
     }
-    for (; i < count; ++i) out[i] = byte_table_[in[i]];
+    for (; i < count; ++i) out[i] = table[in[i]];
   }
   pending_bytes_.clear();
 }
 
 void Reader::FlushText() {
   if (pending_text_.empty()) return;
-  if (plain_ != nullptr) {
-    AppendPlainText(pending_text_, plain_, &plain_ends_with_paragraph_);
-  } else {
-    out_.AppendText(pending_text_, pending_format_);
-  }
+  out_.AppendText(pending_text_, pending_format_);
   pending_text_.clear();
+}
+
+const std::array<char16_t, 256>& Reader::Table() {
+  if (buffers_.table_page != code_page_) {
+    buffers_.table = ByteTable(code_page_);
+    buffers_.table_page = code_page_;
+  }
+  return buffers_.table;
+}
+
+const std::array<char16_t, 256>& Reader::UpperTable() {
+  if (buffers_.upper_table_page != code_page_) {
+    const std::array<char16_t, 256>& table = Table();
+    for (std::size_t byte = 0; byte < table.size(); ++byte) buffers_.upper_table[byte] = CharUpperOne(table[byte]);
+    buffers_.upper_table_page = code_page_;
+  }
+  return buffers_.upper_table;
+}
+
+// A run of text bytes in a code page of one character per byte. Printable
+// ASCII, most of a note, goes in blocks; other bytes one by one.
+void Reader::PlainBytes(std::string_view run) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(run.data());
+  const auto* end = reinterpret_cast<const std::uint8_t*>(stream_end_);
+  const std::size_t size = run.size();
+  std::size_t i = 0;
+  while (i < size) {
+    char16_t* out = PlainRoom(kTextBlock);
+    std::size_t ascii = 0;
+    if (end - (in + i) >= static_cast<std::ptrdiff_t>(kTextBlock)) {
+      // The block may reach past the run (not past the stream) and write
+      // units past the text: only the run's part is kept.
+      ascii = std::min(PrintableAsciiInBlock(in + i), size - i);
+      WidenBlock(in + i, upper_, out);
+    } else {
+      for (; ascii < size - i && ascii < kTextBlock && IsPrintableAscii(in[i + ascii]); ++ascii) {
+        const std::uint8_t byte = in[i + ascii];
+        out[ascii] = static_cast<char16_t>(upper_ && byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte);
+      }
+    }
+    if (ascii > 0) {
+      plain_used_ += ascii;
+      plain_ends_with_paragraph_ = false;
+      plain_after_cr_ = false;
+      i += ascii;
+      if (ascii == kTextBlock || i == size) continue;
+    }
+    const std::uint8_t byte = in[i++];
+    if (byte < 0x20) {
+      // Control bytes are dropped, a tab is a character of its own.
+      if (byte == '\t') PlainUnit(kTab);
+    } else {
+      PlainUnitShown(Table()[byte], upper_ ? UpperTable()[byte] : Table()[byte]);
+    }
+  }
+}
+
+// One unit as AppendPlainText treats it: paragraph marks (CR, LF, CR LF)
+// and line breaks become CR LF, tabs stay, optional hyphens, ink marks and
+// other control characters show nothing.
+void Reader::PlainUnitShown(char16_t c, char16_t shown) {
+  char16_t* out = PlainRoom(2);
+  if (c >= 0x20 && c != kObjectMark && c != kSoftHyphen) {
+    *out = shown;
+    ++plain_used_;
+    plain_ends_with_paragraph_ = false;
+    plain_after_cr_ = false;
+    return;
+  }
+  const bool second_half = c == u'\n' && plain_after_cr_ && plain_cr_format_ == Top().format;
+  plain_after_cr_ = false;
+  if (second_half) return;
+  switch (c) {
+    case u'\r':
+      plain_after_cr_ = true;
+      plain_cr_format_ = Top().format;
+      [[fallthrough]];
+    case u'\n':
+      out[0] = u'\r';
+      out[1] = u'\n';
+      plain_used_ += 2;
+      plain_ends_with_paragraph_ = true;
+      break;
+    case kLineBreak:
+      out[0] = u'\r';
+      out[1] = u'\n';
+      plain_used_ += 2;
+      plain_ends_with_paragraph_ = false;
+      break;
+    case kTab:
+      *out = kTab;
+      ++plain_used_;
+      plain_ends_with_paragraph_ = false;
+      break;
+    case kSoftHyphen:
+      plain_ends_with_paragraph_ = false;  // shows nothing, but is the content's last character
+      break;
+    default:
+      break;
+  }
 }
 
 void Reader::StartInk() {
@@ -654,7 +832,10 @@ void Reader::FinishInk() {
   }
   FlushText();
   if (plain_ != nullptr) {
-    plain_ends_with_paragraph_ = false;  // the ink shows nothing in plain text, but ends the content
+    // The ink shows nothing in plain text, but ends the content and
+    // parts a CR before it from a LF after it.
+    plain_ends_with_paragraph_ = false;
+    plain_after_cr_ = false;
   } else {
     out_.AppendInk(std::move(*object));
   }
@@ -683,16 +864,21 @@ RichText ReadRtf(std::string_view bytes, RtfReadInfo* info) {
 PlainTextReader::PlainTextReader() : buffers_(std::make_unique<Buffers>()) {}
 PlainTextReader::~PlainTextReader() = default;
 
-const std::u16string& PlainTextReader::Read(std::string_view bytes) {
+const std::u16string& PlainTextReader::Read(std::string_view bytes) { return Read(bytes, false); }
+
+const std::u16string& PlainTextReader::ReadUpperCased(std::string_view bytes) { return Read(bytes, true); }
+
+const std::u16string& PlainTextReader::Read(std::string_view bytes, bool upper) {
   std::u16string& plain = buffers_->plain;
   plain.clear();
   if (!LooksLikeRtf(bytes)) {
     bool ends_with_paragraph = false;
     AppendPlainText(AnsiToWide(bytes, kStreamCodePage), &plain, &ends_with_paragraph);
+    if (upper) CharUpperInPlace(plain);
     return plain;
   }
   RtfReadInfo info;
-  Reader(bytes.substr(bytes.find('{')), *buffers_, &plain).Run(info);
+  Reader(bytes.substr(bytes.find('{')), *buffers_, &plain, upper).Run(info);
   return plain;
 }
 

@@ -39,12 +39,18 @@ class PlainTextReader {
   PlainTextReader(const PlainTextReader&) = delete;
   PlainTextReader& operator=(const PlainTextReader&) = delete;
 
-  // The plain text of `bytes`; valid until the next Read.
+  // The plain text of `bytes`; valid until the next read.
   const std::u16string& Read(std::string_view bytes);
+  // The same text with each unit upper-cased as CharUpperInPlace does it,
+  // made in the same pass (for searches that ignore case); valid until the
+  // next read.
+  const std::u16string& ReadUpperCased(std::string_view bytes);
 
   struct Buffers;
 
  private:
+  const std::u16string& Read(std::string_view bytes, bool upper);
+
   std::unique_ptr<Buffers> buffers_;
 };
 

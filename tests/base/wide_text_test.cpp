@@ -84,38 +84,50 @@ TEST(CaseMapping, SingleUnits) {
   EXPECT_EQ(text, u"STRA\u00DFE CAF\u00C9 \U0001F600 X1");
 }
 
-// ContainsUpperCased must agree with upper-casing a copy and searching it,
-// across the eight-unit blocks and the tail, and for the non-ASCII units
-// that upper-case to ASCII.
-TEST(CaseMapping, ContainsUpperCasedAgreesWithUpperCasedCopy) {
+// ContainsText tests eight start positions at a time and the rest one by
+// one: a match must be found wherever it starts, and a candidate whose
+// first and last units fit but whose middle does not must not count.
+TEST(WideSearch, ContainsTextFindsTheWantedUnits) {
   struct Case {
     std::u16string_view text;
-    std::u16string_view wanted;  // upper case
+    std::u16string_view wanted;
     bool found;
   };
   const Case cases[] = {
-      {u"meeting notes about zanzibar today", u"ZANZIBAR", true},
-      {u"zanzibar", u"ZANZIBAR", true},                                // whole text, one short block
-      {u"0123456789abcdefZanzi", u"ZANZIBAR", false},                  // cut off at the end
-      {u"0123456789abcdefghijklmnZanZIBar", u"ZANZIBAR", true},        // the last possible start
-      {u"0123456\u00E9zanzibar", u"ZANZIBAR", true},                   // a non-ASCII unit in the block
-      {u"caf\u00E9 au lait", u"CAF\u00C9", true},
-      {u"xxxxxxxx\u00E9clair", u"\u00C9CLAIR", true},                  // non-ASCII first unit
-      {u"xxxxxxxxeclair", u"\u00C9CLAIR", false},
-      {u"mi\u017F\u017Fion statement", u"MISSION", true},              // long s upper-cases to S
-      {u"a \u017Ftatement and more", u"STATEMENT", true},               // ...also as the first unit
-      {u"stra\u00DFe", u"STRASSE", false},                             // no one-unit mapping
-      {u"zanzibaR and more text here", u"ZANZIBAR", true},
-      {u"zanzibaq zanzibar", u"ZANZIBAR", true},                       // a near miss before the match
+      {u"MEETING NOTES ABOUT ZANZIBAR TODAY", u"ZANZIBAR", true},
+      {u"ZANZIBAR", u"ZANZIBAR", true},                       // the whole text
+      {u"0123456789ABCDEFZANZI", u"ZANZIBAR", false},         // cut off at the end
+      {u"ZANZIBAQ ZANZIBXR ZANZIBAR", u"ZANZIBAR", true},     // near misses before the match
+      {u"ZANZIBAQ ZANZIBXR ZBNZIBAR 1", u"ZANZIBAR", false},  // first and last units fit, the middle not
+      {u"CAF\u00C9 AU LAIT", u"CAF\u00C9", true},
+      {u"Zanzibar", u"ZANZIBAR", false},                      // units, not letters
       {u"abc", u"", true},
       {u"", u"A", false},
-      {u"[x]", u"[X]", true},
+      {u"a", u"a", true},
+      {u"aaaaaaaaaaaaaaaaaaab", u"ab", true},
+      {u"\uFFFF\uFFFE\u8000", u"\uFFFE\u8000", true},       // units with the high bit set
   };
   for (const Case& c : cases) {
-    std::u16string copy(c.text);
-    CharUpperInPlace(copy);
-    EXPECT_EQ(copy.find(c.wanted) != std::u16string::npos, c.found) << testing::PrintToString(copy);
-    EXPECT_EQ(ContainsUpperCased(c.text, c.wanted), c.found) << testing::PrintToString(std::u16string(c.text));
+    EXPECT_EQ(ContainsText(c.text, c.wanted), c.found) << testing::PrintToString(std::u16string(c.text));
+  }
+  // Every start position in texts of up to three blocks and a tail, for a
+  // one-unit word and a longer one, against the same text with the match's
+  // middle or last unit changed.
+  for (const std::u16string_view wanted : {std::u16string_view(u"Q"), std::u16string_view(u"QUIZ")}) {
+    for (std::size_t size = wanted.size(); size < 30; ++size) {
+      for (std::size_t at = 0; at + wanted.size() <= size; ++at) {
+        std::u16string text(size, u'.');
+        text.replace(at, wanted.size(), wanted.data(), wanted.size());
+        EXPECT_TRUE(ContainsText(text, wanted)) << testing::PrintToString(text);
+        text[at + wanted.size() - 1] = u'x';
+        EXPECT_FALSE(ContainsText(text, wanted)) << testing::PrintToString(text);
+        if (wanted.size() > 2) {
+          text[at + wanted.size() - 1] = wanted.back();
+          text[at + 1] = u'x';
+          EXPECT_FALSE(ContainsText(text, wanted)) << testing::PrintToString(text);
+        }
+      }
+    }
   }
 }
 
