@@ -69,30 +69,35 @@ void CharUpperInPlace(std::u16string& text) {
 bool ContainsText(std::u16string_view text, std::u16string_view wanted) {
   if (wanted.empty()) return true;
   if (wanted.size() > text.size()) return false;
-  // Eight start positions at a time: those where both the first and the
-  // last wanted unit are in place are checked in full. Units are compared
-  // as plain unsigned numbers (clang 14 crashes on char16_t operands
-  // against a vector).
+  // Sixteen start positions at a time, in two vectors of eight: those
+  // where both the first and the last wanted unit are in place are checked
+  // in full. Units are compared as plain unsigned numbers (clang 14
+  // crashes on char16_t operands against a vector).
   using Units = std::uint16_t __attribute__((vector_size(16)));
-  constexpr std::size_t kBlock = sizeof(Units) / sizeof(char16_t);
+  constexpr std::size_t kVector = sizeof(Units) / sizeof(char16_t);
+  constexpr std::size_t kBlock = 2 * kVector;
+  constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
   const std::size_t tail = wanted.size() - 1;
   const auto first = static_cast<std::uint16_t>(wanted.front());
   const auto last_unit = static_cast<std::uint16_t>(wanted.back());
-  const std::size_t last = text.size() - wanted.size();  // the last position a match can start at
-  std::size_t pos = 0;
-  for (; pos + kBlock <= last + 1; pos += kBlock) {
+  const auto hits_at = [&](std::size_t pos) -> Units {
     Units starts, ends;
     std::memcpy(&starts, text.data() + pos, sizeof starts);
     std::memcpy(&ends, text.data() + pos + tail, sizeof ends);
-    const Units hits = (starts == first) & (ends == last_unit);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &hits, sizeof halves);
-    for (std::size_t half = 0; half < 2; ++half) {
-      // A hit is a unit of all ones; the lowest is the first position (little-endian halves).
-      std::uint64_t bits = halves[half];
-      while (bits != 0) {
+    return static_cast<Units>((starts == first) & (ends == last_unit));
+  };
+  const std::size_t last = text.size() - wanted.size();  // the last position a match can start at
+  std::size_t pos = 0;
+  for (; pos + kBlock <= last + 1; pos += kBlock) {
+    const Units hits[2] = {hits_at(pos), hits_at(pos + kVector)};
+    std::uint64_t words[2 * sizeof(Units) / sizeof(std::uint64_t)];
+    std::memcpy(words, hits, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+    for (std::size_t word = 0; word < std::size(words); ++word) {
+      // A hit is a unit of all ones; the lowest is the first position (little-endian words).
+      for (std::uint64_t bits = words[word]; bits != 0;) {
         const auto lane = static_cast<std::size_t>(__builtin_ctzll(bits)) / 16;
-        if (text.compare(pos + 4 * half + lane, wanted.size(), wanted) == 0) return true;
+        if (text.compare(pos + kUnitsPerWord * word + lane, wanted.size(), wanted) == 0) return true;
         bits &= ~(std::uint64_t{0xFFFF} << (16 * lane));
       }
     }

@@ -4,9 +4,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/codepage.h"
@@ -76,16 +77,45 @@ struct WordAction {
   char16_t ch = 0;
 };
 
-// FNV-1a: control words are short, and a note names a few dozen of them.
-struct WordHash {
-  std::size_t operator()(std::string_view word) const {
+// The control words the reader knows, in open addressing: a note names a
+// few dozen words, each looked up with one hash of a few letters and
+// usually one comparison.
+class WordTable {
+ public:
+  WordTable(std::initializer_list<std::pair<std::string_view, WordAction>> words) {
+    for (const auto& [word, action] : words) {
+      std::size_t slot = Hash(word);
+      while (!slots_[slot].word.empty()) slot = (slot + 1) % kSlots;
+      slots_[slot] = Slot{word, action};
+    }
+  }
+
+  // The word's action; null for a word the reader does not know.
+  const WordAction* Find(std::string_view word) const {
+    if (word.empty()) return nullptr;
+    for (std::size_t slot = Hash(word);; slot = (slot + 1) % kSlots) {
+      const Slot& entry = slots_[slot];
+      if (entry.word.empty()) return nullptr;
+      if (entry.word == word) return &entry.action;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 512;  // a power of two, well over the number of words
+
+  // FNV-1a: control words are short.
+  static std::size_t Hash(std::string_view word) {
     std::uint32_t hash = 2166136261u;
     for (const char c : word) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    return hash;
+    return hash % kSlots;
   }
-};
 
-using WordTable = std::unordered_map<std::string_view, WordAction, WordHash>;
+  struct Slot {
+    std::string_view word;  // empty: a free slot
+    WordAction action{Action::kSkipDest};
+  };
+  std::array<Slot, kSlots> slots_{};
+};
 
 const WordTable& Words() {
   static const auto* words = new WordTable{
@@ -301,6 +331,14 @@ class Reader {
   // AppendPlainText would write it, without collecting the text first.
   void PlainBytes(std::string_view run);
   void PlainUnit(char16_t c) { PlainUnitShown(c, upper_ ? CharUpperOne(c) : c); }
+  void PlainByte(std::uint8_t byte) {
+    if (plain_table_page_ != code_page_) {
+      plain_table_ = &Table();
+      shown_table_ = upper_ ? &UpperTable() : plain_table_;
+      plain_table_page_ = code_page_;
+    }
+    PlainUnitShown((*plain_table_)[byte], (*shown_table_)[byte]);
+  }
   void PlainUnitShown(char16_t c, char16_t shown);
   // Room for `units` more units of plain text at plain_used_.
   char16_t* PlainRoom(std::size_t units) {
@@ -327,6 +365,10 @@ class Reader {
   std::u16string* plain_ = nullptr;
   std::size_t plain_used_ = 0;
   bool upper_ = false;
+  // The byte tables of plain_table_page_, as read and as written.
+  UINT plain_table_page_ = 0;
+  const std::array<char16_t, 256>* plain_table_ = nullptr;
+  const std::array<char16_t, 256>* shown_table_ = nullptr;
   bool plain_ends_with_paragraph_ = false;
   // The last unit of plain text was a CR, in plain_cr_format_: a LF right
   // after it in the same format is the same paragraph mark.
@@ -449,26 +491,26 @@ void Reader::OnWord(const Token& token) {
     ink_valid_ = false;
     return;
   }
-  const auto found = Words().find(token.word);
+  const WordAction* found = Words().Find(token.word);
   if (group.ignorable) {
     group.ignorable = false;
-    if (found != Words().end() && found->second.action == Action::kInk) {
+    if (found != nullptr && found->action == Action::kInk) {
       StartInk();
-    } else if (found != Words().end() && found->second.action == Action::kUd) {
+    } else if (found != nullptr && found->action == Action::kUd) {
       group.dest = group.upr_dest;
     } else {
       group.dest = Dest::kSkip;
     }
     return;
   }
-  if (found == Words().end()) return;  // unknown words change nothing
+  if (found == nullptr) return;  // unknown words change nothing
   const bool on = !token.has_param || token.param != 0;
-  switch (found->second.action) {
+  switch (found->action) {
     case Action::kSkipDest:
       group.dest = Dest::kSkip;
       break;
     case Action::kChar:
-      EmitChar(found->second.ch);
+      EmitChar(found->ch);
       break;
     case Action::kParagraph:
       EmitChar(kParagraphMark);
@@ -529,7 +571,7 @@ void Reader::OnWord(const Token& token) {
     case Action::kBlue:
       if (group.dest == Dest::kColourTable) {
         const int value = std::clamp<int>(token.has_param ? token.param : 0, 0, 255);
-        (found->second.action == Action::kRed ? red_ : found->second.action == Action::kGreen ? green_ : blue_) =
+        (found->action == Action::kRed ? red_ : found->action == Action::kGreen ? green_ : blue_) =
             value;
         colour_set_ = true;
       }
@@ -592,7 +634,7 @@ void Reader::OnByte(std::uint8_t byte, bool from_hex) {
         return;
       }
       if (plain_ != nullptr && OneBytePerCharacter()) {
-        PlainUnitShown(Table()[byte], upper_ ? UpperTable()[byte] : Table()[byte]);
+        PlainByte(byte);
       } else {
         pending_bytes_.push_back(static_cast<char>(byte));
       }
@@ -759,7 +801,7 @@ void Reader::PlainBytes(std::string_view run) {
       // Control bytes are dropped, a tab is a character of its own.
       if (byte == '\t') PlainUnit(kTab);
     } else {
-      PlainUnitShown(Table()[byte], upper_ ? UpperTable()[byte] : Table()[byte]);
+      PlainByte(byte);
     }
   }
 }

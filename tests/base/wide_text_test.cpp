@@ -84,7 +84,7 @@ TEST(CaseMapping, SingleUnits) {
   EXPECT_EQ(text, u"STRA\u00DFE CAF\u00C9 \U0001F600 X1");
 }
 
-// ContainsText tests eight start positions at a time and the rest one by
+// ContainsText tests sixteen start positions at a time and the rest one by
 // one: a match must be found wherever it starts, and a candidate whose
 // first and last units fit but whose middle does not must not count.
 TEST(WideSearch, ContainsTextFindsTheWantedUnits) {
@@ -114,7 +114,7 @@ TEST(WideSearch, ContainsTextFindsTheWantedUnits) {
   // one-unit word and a longer one, against the same text with the match's
   // middle or last unit changed.
   for (const std::u16string_view wanted : {std::u16string_view(u"Q"), std::u16string_view(u"QUIZ")}) {
-    for (std::size_t size = wanted.size(); size < 30; ++size) {
+    for (std::size_t size = wanted.size(); size < 52; ++size) {
       for (std::size_t at = 0; at + wanted.size() <= size; ++at) {
         std::u16string text(size, u'.');
         text.replace(at, wanted.size(), wanted.data(), wanted.size());
