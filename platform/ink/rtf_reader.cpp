@@ -223,15 +223,17 @@ constexpr std::size_t kTextBlock = 16;
 using TextBytes = std::uint8_t __attribute__((vector_size(kTextBlock)));
 using TextUnits = std::uint16_t __attribute__((vector_size(2 * kTextBlock)));
 
-bool IsPrintableAscii(std::uint8_t byte) { return byte >= 0x20 && byte < 0x80; }
+// Printable ASCII (0x20..0x7F) that stands for itself in the stream: not
+// a backslash or a brace.
+bool IsPlainAscii(std::uint8_t byte) { return byte >= 0x20 && byte < 0x80 && byte != '\\' && byte != '{' && byte != '}'; }
 
-// How many of the kTextBlock bytes from `in` on are printable ASCII
-// (0x20..0x7F) before the first that is not.
-std::size_t PrintableAsciiInBlock(const std::uint8_t* in) {
+// How many of the kTextBlock bytes from `in` on are plain ASCII (as
+// IsPlainAscii) before the first that is not.
+std::size_t PlainAsciiInBlock(const std::uint8_t* in) {
   TextBytes block;
   std::memcpy(&block, in, sizeof block);
   // Below 0x20 or from 0x80 on: the unsigned difference from 0x20 is 0x60 or more.
-  const TextBytes hits = static_cast<TextBytes>(block - 0x20) >= 0x60;
+  const TextBytes hits = (static_cast<TextBytes>(block - 0x20) >= 0x60) | (block == '\\') | (block == '{') | (block == '}');
   std::uint64_t halves[2];
   std::memcpy(halves, &hits, sizeof halves);
   // A hit is a byte of all ones; the lowest one is the first (little-endian halves).
@@ -289,8 +291,7 @@ class Reader {
         pending_text_(buffers.pending_text),
         colours_(buffers.colours),
         ink_bytes_(buffers.ink_bytes),
-        buffers_(buffers),
-        stream_end_(bytes.data() + bytes.size()) {
+        buffers_(buffers) {
     groups_.clear();
     pending_bytes_.clear();
     pending_text_.clear();
@@ -329,7 +330,11 @@ class Reader {
   const std::array<char16_t, 256>& UpperTable();
   // The plain text read straight: each decoded unit goes to *plain_ as
   // AppendPlainText would write it, without collecting the text first.
-  void PlainBytes(std::string_view run);
+  bool CanReadTextStraight() {
+    return plain_ != nullptr && !groups_.empty() && overflow_ == 0 && fallback_left_ == 0 && !Top().ignorable &&
+           InText() && OneBytePerCharacter();
+  }
+  std::size_t ReadTextStraight(std::string_view bytes);
   void PlainUnit(char16_t c) { PlainUnitShown(c, upper_ ? CharUpperOne(c) : c); }
   void PlainByte(std::uint8_t byte) {
     if (plain_table_page_ != code_page_) {
@@ -384,13 +389,13 @@ class Reader {
   bool ink_valid_ = false;
 
   PlainTextReader::Buffers& buffers_;
-  const char* stream_end_;  // text blocks may be read up to here
 };
 
 RichText Reader::Run(RtfReadInfo& info) {
   info_ = &info;
   info.was_rtf = true;
   for (;;) {
+    if (CanReadTextStraight()) lexer_.Skip(ReadTextStraight(lexer_.Rest()));
     const Token token = lexer_.Next();
     if (token.kind != Token::Kind::kText && token.kind != Token::Kind::kHexByte) FlushBytes();
     if (token.kind == Token::Kind::kEnd) break;
@@ -672,7 +677,7 @@ void Reader::OnText(std::string_view run) {
   }
   if (!InText()) return;
   if (plain_ != nullptr && OneBytePerCharacter()) {
-    PlainBytes(run);
+    ReadTextStraight(run);  // a run holds no brace or backslash: all of it is read
     return;
   }
   // Control bytes are dropped, a tab is a character of its own.
@@ -768,23 +773,24 @@ const std::array<char16_t, 256>& Reader::UpperTable() {
   return buffers_.upper_table;
 }
 
-// A run of text bytes in a code page of one character per byte. Printable
-// ASCII, most of a note, goes in blocks; other bytes one by one.
-void Reader::PlainBytes(std::string_view run) {
-  const auto* in = reinterpret_cast<const std::uint8_t*>(run.data());
-  const auto* end = reinterpret_cast<const std::uint8_t*>(stream_end_);
-  const std::size_t size = run.size();
+// Reads the document's text from the start of `bytes` as the tokens would
+// give it, for a code page of one character per byte: plain bytes, \'hh
+// escapes, line ends (which mean nothing) and control bytes (dropped, but
+// a tab). Printable ASCII, most of a note, goes sixteen bytes at a time.
+// Stops before a brace, any other escape or the end; returns the number of
+// bytes read.
+std::size_t Reader::ReadTextStraight(std::string_view bytes) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t size = bytes.size();
   std::size_t i = 0;
   while (i < size) {
     char16_t* out = PlainRoom(kTextBlock);
     std::size_t ascii = 0;
-    if (end - (in + i) >= static_cast<std::ptrdiff_t>(kTextBlock)) {
-      // The block may reach past the run (not past the stream) and write
-      // units past the text: only the run's part is kept.
-      ascii = std::min(PrintableAsciiInBlock(in + i), size - i);
-      WidenBlock(in + i, upper_, out);
+    if (size - i >= kTextBlock) {
+      ascii = PlainAsciiInBlock(in + i);
+      WidenBlock(in + i, upper_, out);  // units past the plain ones are not kept
     } else {
-      for (; ascii < size - i && ascii < kTextBlock && IsPrintableAscii(in[i + ascii]); ++ascii) {
+      for (; i + ascii < size && IsPlainAscii(in[i + ascii]); ++ascii) {
         const std::uint8_t byte = in[i + ascii];
         out[ascii] = static_cast<char16_t>(upper_ && byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte);
       }
@@ -796,14 +802,22 @@ void Reader::PlainBytes(std::string_view run) {
       i += ascii;
       if (ascii == kTextBlock || i == size) continue;
     }
-    const std::uint8_t byte = in[i++];
-    if (byte < 0x20) {
-      // Control bytes are dropped, a tab is a character of its own.
+    const std::uint8_t byte = in[i];
+    if (byte == '\\') {
+      if (size - i < 4 || in[i + 1] != '\'' || HexDigit(in[i + 2]) < 0 || HexDigit(in[i + 3]) < 0) break;
+      PlainByte(static_cast<std::uint8_t>(HexDigit(in[i + 2]) * 16 + HexDigit(in[i + 3])));
+      i += 4;
+    } else if (byte == '{' || byte == '}') {
+      break;
+    } else if (byte < 0x20) {
       if (byte == '\t') PlainUnit(kTab);
+      ++i;
     } else {
       PlainByte(byte);
+      ++i;
     }
   }
+  return i;
 }
 
 // One unit as AppendPlainText treats it: paragraph marks (CR, LF, CR LF)

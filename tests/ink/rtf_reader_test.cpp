@@ -191,13 +191,16 @@ TEST(RtfReaderTest, PlainTextReadStraightIsThePlainTextOfTheContent) {
       "{\\rtf1 caf\xe9 \\'e9\\'ff\\'b5\\'9a \xad\xff\\u945 x \\u-1 ?the quick brown fox jumps over it}",
       "{\\rtf1\\ansicpg28591 \\'e9\\'ff\\'b5\\'9a\xe9 \\ansicpg20127 \\'e9\xe9 abc}",
       "{\\rtf1\\ansicpg65001 stra\xc3\x9f\\'c3\\'a9 \xc3 bad\\'ff end}",
+      // Escapes cut short inside and at the end of long runs of text.
+      "{\\rtf1 abcdefghijklmnopqrstuvwxyz\\'4zABCDEFGHIJKLMNOPQRSTUVWXYZ{\\b x}\\'e",
+      "{\\rtf1 abcdefghijklmnopqrstuvwxyz\r\nABCDEFGHIJKLMNOP\\'",
   };
   for (const ink_test::Sample& sample : ink_test::kDesktopSamples) inputs.push_back(sample.rtf);
   // And random streams made of the pieces above.
   const char* const pieces[] = {"{", "}", "\\par ", "\\line ", "\\tab ", "\\-", "\\b ", "\\b0 ", "\\'0d",
                                 "\\'0a", "\\'e9", "\\'ad", "\\u13 ", "\\u10 ", "\\u-4 ?", "\\uc0 ", "\\v ",
                                 "\\*\\x ", "text ", "0123456789abcdefghij", "\r\n", "\t", "\\\\", good_ink.c_str(),
-                                "\x01", "caf\xe9 ", "\\'ff", "\\u1105 ", "the quick brown fox jumps over"};
+                                "\x01", "caf\xe9 ", "\\'ff", "\\u1105 ", "the quick brown fox jumps over", "\\'4"};
   std::uint32_t seed = 12345;
   for (int n = 0; n < 400; ++n) {
     std::string rtf = "{\\rtf1 ";
