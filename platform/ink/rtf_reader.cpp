@@ -223,17 +223,18 @@ constexpr std::size_t kTextBlock = 16;
 using TextBytes = std::uint8_t __attribute__((vector_size(kTextBlock)));
 using TextUnits = std::uint16_t __attribute__((vector_size(2 * kTextBlock)));
 
-// Printable ASCII (0x20..0x7F) that stands for itself in the stream: not
-// a backslash or a brace.
-bool IsPlainAscii(std::uint8_t byte) { return byte >= 0x20 && byte < 0x80 && byte != '\\' && byte != '{' && byte != '}'; }
+// Printable ASCII that stands for itself in the stream, up to 'z': the
+// braces and the few bytes beside them ('|', '~', DEL) are left out, so
+// that one range and the backslash tell the rest apart.
+bool IsPlainAscii(std::uint8_t byte) { return byte >= 0x20 && byte <= 'z' && byte != '\\'; }
 
 // How many of the kTextBlock bytes from `in` on are plain ASCII (as
 // IsPlainAscii) before the first that is not.
 std::size_t PlainAsciiInBlock(const std::uint8_t* in) {
   TextBytes block;
   std::memcpy(&block, in, sizeof block);
-  // Below 0x20 or from 0x80 on: the unsigned difference from 0x20 is 0x60 or more.
-  const TextBytes hits = (static_cast<TextBytes>(block - 0x20) >= 0x60) | (block == '\\') | (block == '{') | (block == '}');
+  // Outside 0x20..'z': the unsigned difference from 0x20 is 'z' - 0x1F or more.
+  const TextBytes hits = (static_cast<TextBytes>(block - 0x20) >= 'z' - 0x1F) | (block == '\\');
   std::uint64_t halves[2];
   std::memcpy(halves, &hits, sizeof halves);
   // A hit is a byte of all ones; the lowest one is the first (little-endian halves).
@@ -305,7 +306,8 @@ class Reader {
       : Reader(bytes, buffers) {
     plain_ = plain;
     upper_ = upper;
-    // Room for the whole text at once: a note's text is about as long as its stream.
+    // Room for the whole text at once: a note's text is not longer than its
+    // stream. What *plain holds now is written over.
     plain_->resize(bytes.size() + kTextBlock);
   }
 
@@ -782,26 +784,35 @@ const std::array<char16_t, 256>& Reader::UpperTable() {
 std::size_t Reader::ReadTextStraight(std::string_view bytes) {
   const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t size = bytes.size();
+  PlainRoom(size + kTextBlock);  // at most one unit for each byte read here, and a block's slack
   std::size_t i = 0;
   while (i < size) {
-    char16_t* out = PlainRoom(kTextBlock);
-    std::size_t ascii = 0;
-    if (size - i >= kTextBlock) {
-      ascii = PlainAsciiInBlock(in + i);
-      WidenBlock(in + i, upper_, out);  // units past the plain ones are not kept
-    } else {
-      for (; i + ascii < size && IsPlainAscii(in[i + ascii]); ++ascii) {
-        const std::uint8_t byte = in[i + ascii];
-        out[ascii] = static_cast<char16_t>(upper_ && byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte);
+    // Plain ASCII, kept in locals while it lasts.
+    char16_t* out = plain_->data();
+    std::size_t used = plain_used_;
+    const std::size_t start = i;
+    for (;;) {
+      std::size_t ascii = 0;
+      if (size - i >= kTextBlock) {
+        ascii = PlainAsciiInBlock(in + i);
+        WidenBlock(in + i, upper_, out + used);  // units past the plain ones are not kept
+      } else {
+        for (; ascii < kTextBlock && i + ascii < size && IsPlainAscii(in[i + ascii]); ++ascii) {
+          const std::uint8_t byte = in[i + ascii];
+          out[used + ascii] = static_cast<char16_t>(upper_ && byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte);
+        }
       }
+      i += ascii;
+      used += ascii;
+      if (ascii < kTextBlock || i == size) break;
     }
-    if (ascii > 0) {
-      plain_used_ += ascii;
+    if (i > start) {
+      plain_used_ = used;
       plain_ends_with_paragraph_ = false;
       plain_after_cr_ = false;
-      i += ascii;
-      if (ascii == kTextBlock || i == size) continue;
     }
+    if (i == size) break;
+    // A byte that is not plain ASCII.
     const std::uint8_t byte = in[i];
     if (byte == '\\') {
       if (size - i < 4 || in[i + 1] != '\'' || HexDigit(in[i + 2]) < 0 || HexDigit(in[i + 3]) < 0) break;
@@ -926,13 +937,15 @@ const std::u16string& PlainTextReader::ReadUpperCased(std::string_view bytes) { 
 
 const std::u16string& PlainTextReader::Read(std::string_view bytes, bool upper) {
   std::u16string& plain = buffers_->plain;
-  plain.clear();
   if (!LooksLikeRtf(bytes)) {
+    plain.clear();
     bool ends_with_paragraph = false;
     AppendPlainText(AnsiToWide(bytes, kStreamCodePage), &plain, &ends_with_paragraph);
     if (upper) CharUpperInPlace(plain);
     return plain;
   }
+  // The reader writes over the last note's text, which it sizes to this
+  // note's: only what this one adds is filled first.
   RtfReadInfo info;
   Reader(bytes.substr(bytes.find('{')), *buffers_, &plain, upper).Run(info);
   return plain;

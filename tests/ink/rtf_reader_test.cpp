@@ -188,7 +188,7 @@ TEST(RtfReaderTest, PlainTextReadStraightIsThePlainTextOfTheContent) {
       "{\\rtf1 a\\'0d{\\b\\'0a}b\\'0d\\b\\'0a\\b0 c\\'0d\x01\\'0a d}",
       "{\\rtf1 a\\'0d" + good_ink + "\\'0a b\\'0d" + InkGroup("ZZ") + "\\'0a}",
       // Bytes of each code page, raw and escaped, upper-cased or not.
-      "{\\rtf1 caf\xe9 \\'e9\\'ff\\'b5\\'9a \xad\xff\\u945 x \\u-1 ?the quick brown fox jumps over it}",
+      "{\\rtf1 caf\xe9 \\'e9\\'ff\\'b5\\'9a \xad\xff\\u945 x \\u-1 ?the quick brown fox jumps over it|~\x7f|}",
       "{\\rtf1\\ansicpg28591 \\'e9\\'ff\\'b5\\'9a\xe9 \\ansicpg20127 \\'e9\xe9 abc}",
       "{\\rtf1\\ansicpg65001 stra\xc3\x9f\\'c3\\'a9 \xc3 bad\\'ff end}",
       // Escapes cut short inside and at the end of long runs of text.
@@ -200,7 +200,7 @@ TEST(RtfReaderTest, PlainTextReadStraightIsThePlainTextOfTheContent) {
   const char* const pieces[] = {"{", "}", "\\par ", "\\line ", "\\tab ", "\\-", "\\b ", "\\b0 ", "\\'0d",
                                 "\\'0a", "\\'e9", "\\'ad", "\\u13 ", "\\u10 ", "\\u-4 ?", "\\uc0 ", "\\v ",
                                 "\\*\\x ", "text ", "0123456789abcdefghij", "\r\n", "\t", "\\\\", good_ink.c_str(),
-                                "\x01", "caf\xe9 ", "\\'ff", "\\u1105 ", "the quick brown fox jumps over", "\\'4"};
+                                "\x01", "caf\xe9 ", "\\'ff", "\\u1105 ", "the quick brown fox jumps over", "\\'4", "|x~y"};
   std::uint32_t seed = 12345;
   for (int n = 0; n < 400; ++n) {
     std::string rtf = "{\\rtf1 ";
