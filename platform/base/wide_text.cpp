@@ -8,6 +8,7 @@
 #include <locale.h>
 
 #include "platform/base/codepage.h"
+#include "platform/base/vector_mask.h"
 
 namespace {
 // The case tables come from the C library's UTF-8 locale, opened once and
@@ -76,30 +77,24 @@ bool ContainsText(std::u16string_view text, std::u16string_view wanted) {
   using Units = std::uint16_t __attribute__((vector_size(16)));
   constexpr std::size_t kVector = sizeof(Units) / sizeof(char16_t);
   constexpr std::size_t kBlock = 2 * kVector;
-  constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
   const std::size_t tail = wanted.size() - 1;
   const auto first = static_cast<std::uint16_t>(wanted.front());
   const auto last_unit = static_cast<std::uint16_t>(wanted.back());
-  const auto hits_at = [&](std::size_t pos) -> Units {
+  // Two bits for each of the eight positions from `pos` on where both ends fit.
+  const auto hits_at = [&](std::size_t pos) {
     Units starts, ends;
     std::memcpy(&starts, text.data() + pos, sizeof starts);
     std::memcpy(&ends, text.data() + pos + tail, sizeof ends);
-    return static_cast<Units>((starts == first) & (ends == last_unit));
+    return VectorMaskBits(static_cast<ByteVector>((starts == first) & (ends == last_unit)));
   };
   const std::size_t last = text.size() - wanted.size();  // the last position a match can start at
   std::size_t pos = 0;
   for (; pos + kBlock <= last + 1; pos += kBlock) {
-    const Units hits[2] = {hits_at(pos), hits_at(pos + kVector)};
-    std::uint64_t words[2 * sizeof(Units) / sizeof(std::uint64_t)];
-    std::memcpy(words, hits, sizeof words);
-    if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
-    for (std::size_t word = 0; word < std::size(words); ++word) {
-      // A hit is a unit of all ones; the lowest is the first position (little-endian words).
-      for (std::uint64_t bits = words[word]; bits != 0;) {
-        const auto lane = static_cast<std::size_t>(__builtin_ctzll(bits)) / 16;
-        if (text.compare(pos + kUnitsPerWord * word + lane, wanted.size(), wanted) == 0) return true;
-        bits &= ~(std::uint64_t{0xFFFF} << (16 * lane));
-      }
+    std::uint32_t bits = hits_at(pos) | hits_at(pos + kVector) << (2 * kVector);
+    while (bits != 0) {
+      const auto lane = static_cast<std::size_t>(__builtin_ctz(bits)) / 2;
+      if (text.compare(pos + lane, wanted.size(), wanted) == 0) return true;
+      bits &= ~(3u << (2 * lane));
     }
   }
   return text.substr(pos).find(wanted) != std::u16string_view::npos;

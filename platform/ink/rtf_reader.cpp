@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/codepage.h"
+#include "platform/base/vector_mask.h"
 #include "platform/base/wide_text.h"
 #include "platform/ink/ink_codec.h"
 #include "platform/ink/plain_text.h"
@@ -235,12 +236,8 @@ std::size_t PlainAsciiInBlock(const std::uint8_t* in) {
   std::memcpy(&block, in, sizeof block);
   // Outside 0x20..'z': the unsigned difference from 0x20 is 'z' - 0x1F or more.
   const TextBytes hits = (static_cast<TextBytes>(block - 0x20) >= 'z' - 0x1F) | (block == '\\');
-  std::uint64_t halves[2];
-  std::memcpy(halves, &hits, sizeof halves);
-  // A hit is a byte of all ones; the lowest one is the first (little-endian halves).
-  if (halves[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
-  if (halves[1] != 0) return 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
-  return kTextBlock;
+  const unsigned bits = VectorMaskBits(static_cast<ByteVector>(hits));
+  return bits == 0 ? kTextBlock : static_cast<std::size_t>(__builtin_ctz(bits));
 }
 
 // Writes kTextBlock ASCII bytes from `in` on to `out` as UTF-16,
@@ -337,7 +334,13 @@ class Reader {
            InText() && OneBytePerCharacter();
   }
   std::size_t ReadTextStraight(std::string_view bytes);
-  void PlainUnit(char16_t c) { PlainUnitShown(c, upper_ ? CharUpperOne(c) : c); }
+  void PlainUnit(char16_t c) {
+    if (!upper_ || (c < 0x80 && (c < u'a' || c > u'z'))) {
+      PlainUnitShown(c, c);
+    } else {
+      PlainUnitShown(c, c < 0x80 ? static_cast<char16_t>(c - 0x20) : CharUpperOne(c));
+    }
+  }
   void PlainByte(std::uint8_t byte) {
     if (plain_table_page_ != code_page_) {
       plain_table_ = &Table();
