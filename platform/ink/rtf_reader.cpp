@@ -855,16 +855,11 @@ void Reader::PlainUnitShown(char16_t c, char16_t shown) {
       plain_cr_format_ = Top().format;
       [[fallthrough]];
     case u'\n':
-      out[0] = u'\r';
-      out[1] = u'\n';
-      plain_used_ += 2;
-      plain_ends_with_paragraph_ = true;
-      break;
     case kLineBreak:
       out[0] = u'\r';
       out[1] = u'\n';
       plain_used_ += 2;
-      plain_ends_with_paragraph_ = false;
+      plain_ends_with_paragraph_ = c != kLineBreak;
       break;
     case kTab:
       *out = kTab;
