@@ -12,7 +12,11 @@ PimContext PimJournalAccess::Begin() {
 
 HRESULT PimJournalAccess::Attach(desktop::IReplNotify* notify) {
   Begin();
-  return connection_.Attach(notify, calls_);
+  const HRESULT hr = connection_.Attach(notify, calls_);
+  // The PIM's own errors while attaching are shown here, with the code the
+  // PIM raised; Attach itself only reports that there is no PIM to use.
+  if (FAILED(hr) && calls_.failure().automation) ShowAccessFailure(calls_.code(), calls_.failure());
+  return hr;
 }
 
 HRESULT PimJournalAccess::JournalFolderId(std::string* entry_id) {

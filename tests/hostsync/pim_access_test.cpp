@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "hostsync/handle_bytes.h"
 #include "hostsync/journal_access.h"
+#include "hostsync/sync_options.h"
 #include "platform/base/codepage.h"
 #include "platform/base/filetime.h"
 #include "platform/gui/core/messages.h"
@@ -378,6 +380,45 @@ TEST_F(PimAccessTest, WritingAnEarlierVersionItemReplacesItsRecipients) {
                                  &handle),
             S_OK);
   EXPECT_EQ(desktop_.Item(id).recipients, (std::vector<std::u16string>{u"O\"Hara, Kim", u"Lee, Bo"}));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// --- the contacts filter ----------------------------------------------------
+
+// With the contacts filter, an item is taken when it names a selected
+// contact: by link, or (earlier version) by a recipient whose name resolves
+// to that contact.
+TEST_F(PimAccessTest, TheContactsFilterFollowsLinksAndRecipients) {
+  StartAttached();
+  const std::string kim = desktop_.AddContact(u"O\"Hara, Kim", u"Acme", u"Kim O\"Hara");
+  const std::string bo = desktop_.AddContact(u"Lee, Bo", u"", u"Bo Lee");
+  hostsync::SyncOptions options;
+  options.mode = hostsync::kSyncByContacts;
+  options.contacts = {hostsync::ContactRef{kim, "", ""}};
+  std::vector<BYTE> bytes = hostsync::FolderHandleBytes(options);
+  desktop::HREPLFLD folder = desktop_.store->BytesToObject(bytes.data(), static_cast<UINT>(bytes.size()));
+  ASSERT_NE(folder, nullptr);
+
+  outlook::JournalItem linked;
+  linked.links = {AnsiToWide(kim)};
+  outlook::JournalItem other;
+  other.links = {AnsiToWide(bo)};
+  outlook::JournalItem named;
+  named.outlook_version = u"8.5";
+  named.recipients = {u"Bo Lee", u"Kim O\"Hara (Acme)"};
+  outlook::JournalItem unnamed;
+  unnamed.outlook_version = u"8.5";
+  unnamed.recipients = {u"Bo Lee"};
+  const struct {
+    outlook::JournalItem item;
+    BOOL taken;
+  } cases[] = {{linked, TRUE}, {other, FALSE}, {named, TRUE}, {unnamed, FALSE}, {outlook::JournalItem{}, FALSE}};
+  for (const auto& c : cases) {
+    const std::string id = desktop_.AddItem(c.item);
+    SCOPED_TRACE(id);
+    EXPECT_EQ(desktop_.store->IsItemReplicated(folder, desktop_.Handle(id)), c.taken);
+  }
+  desktop_.store->FreeObject(folder);
   EXPECT_TRUE(boxes_.empty());
 }
 
