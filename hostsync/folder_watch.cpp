@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/filetime.h"
+#include "hostsync/mapi_rows.h"
 #include "platform/outlook/mapi/mapi_util.h"
 
 namespace hostsync {
@@ -11,14 +12,6 @@ namespace {
 
 constexpr char kJournalFolderName[] = "Journal";
 constexpr ULONG kOpenFlags = MAPI_MODIFY | MAPI_BEST_ACCESS;
-
-struct RowSet {
-  LPSRowSet rows = nullptr;
-  RowSet() = default;
-  RowSet(const RowSet&) = delete;
-  RowSet& operator=(const RowSet&) = delete;
-  ~RowSet() { FreeProws(rows); }
-};
 
 // Opens a folder of the store by the bytes of its entry id.
 template <class Opener>

@@ -85,8 +85,7 @@ HRESULT PimJournalAccess::ReadFilterFacts(const std::string& folder_id, const st
 
 HRESULT PimJournalAccess::PrepareContacts() {
   Begin();
-  if (contacts_.Object() != nullptr) return S_OK;
-  return SortedContacts(calls_, connection_.name_space(), &contacts_);
+  return EnsureSortedContacts(calls_, connection_.name_space(), &contacts_);
 }
 
 HRESULT PimJournalAccess::WriteItem(const std::string& folder_id, const std::string& entry_id,
