@@ -469,10 +469,16 @@ TEST_F(PimAccessTest, TheProvidersOwnWriteIsNoChange) {
   desktop_.store->IsFolderChanged(desktop_.folder, &changed);
   desktop_.notify.item_notes.clear();
 
-  // An update and a new item, each followed by the handler's Reset before
-  // any message is pumped, as the manager runs them.
+  // An update, a new item with a note and a delete, each followed by the
+  // handler's Reset before any message is pumped, as the manager runs them.
   ASSERT_EQ(desktop_.WritePieces(FromDevice(1, 0, 0, 0, {Narrow("changed"), {}, {}, {}, {}, {}}), &handle), S_OK);
-  WriteNew(FromDevice(1, 0, 0, 0, {Narrow("new"), {}, {}, {}, {}, {}}));
+  const std::string note = "{\\rtf1 a note}";
+  const std::string added =
+      WriteNew(FromDevice(1, 0, 0, 0, {Narrow("new"), std::vector<BYTE>(note.begin(), note.end()), {}, {}, {}, {}}));
+  desktop::REPLSETUP remove;
+  remove.hFolder = desktop_.folder;
+  remove.hItem = desktop_.Handle(added);
+  ASSERT_EQ(desktop_.handler->DeleteObj(&remove), S_OK);
   PumpUntil([] { return false; }, std::chrono::milliseconds(800));
   EXPECT_TRUE(desktop_.notify.item_notes.empty());
   ASSERT_EQ(desktop_.store->IsFolderChanged(desktop_.folder, &changed), S_OK);
