@@ -14,6 +14,11 @@
 #include "hostsync/sync_options.h"
 #include "platform/base/codepage.h"
 #include "platform/base/filetime.h"
+#include "platform/base/guid.h"
+#include "platform/com/activation.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/dispatch_object.h"
+#include "platform/registry/registry.h"
 #include "platform/gui/core/messages.h"
 #include "platform/sync/repl_results.h"
 #include "tests/devsync/devsync_fixture.h"
@@ -202,6 +207,52 @@ TEST_F(PimAccessTest, WithoutThePimRegisteredTheStoreSaysSo) {
   EXPECT_FALSE(exists);
   desktop_.store->FreeObject(folder);
   EXPECT_TRUE(boxes_.empty());
+}
+
+// A PIM whose application answers GetNamespace with an error of its own.
+void CountNothing(long) {}
+class BrokenApplication final : public automation::DispatchObject<&CountNothing> {
+ protected:
+  automation::MemberTable Members() const override {
+    static constexpr automation::Member kMembers[] = {{0x110, u"GetNamespace", DISPATCH_METHOD, 1, 1}};
+    return kMembers;
+  }
+  HRESULT Call(DISPID, automation::Invocation& call) override {
+    return call.Raise(E_FAIL, u"The profile cannot be opened.");
+  }
+};
+HRESULT CreateBroken(REFIID iid, void** object) {
+  auto* app = new BrokenApplication;
+  const HRESULT hr = app->QueryInterface(iid, object);
+  app->Release();
+  return hr;
+}
+void LockNothing(long) {}
+
+TEST_F(PimAccessTest, AnErrorOfThePimWhileAttachingIsShown) {
+  desktop_.Prepare(/*with_pim=*/false);
+  constexpr CLSID kBroken{0x5A1D3C5E, 0x92F4, 0x4B0D, {0x8E, 0x61, 0x3F, 0x27, 0xC4, 0x0B, 0x9A, 0x16}};
+  com::LibraryClassFactory factory(&CreateBroken, &LockNothing);
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(kBroken, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  HKEY key = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"outlook.application\\CLSID", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string text = AnsiToWide(GuidToString(kBroken));
+  ASSERT_EQ(RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  EXPECT_EQ(desktop_.Start(), E_NOINTERFACE);
+  CoRevokeClassObject(cookie);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, u"The profile cannot be opened.");
+  EXPECT_EQ(boxes_[0].caption, u"Orvan Journal");
+  desktop::STOREINFO info;
+  EXPECT_EQ(desktop_.store->GetStoreInfo(&info), S_OK);
+  EXPECT_EQ(info.cbStoreId, 0u);
 }
 
 // --- enumeration ------------------------------------------------------------
