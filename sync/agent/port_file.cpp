@@ -1,0 +1,43 @@
+#include "sync/agent/port_file.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/base/roots.h"
+
+namespace agent {
+
+std::filesystem::path PortFile(const std::filesystem::path& device_root) {
+  return roots::DeviceRunFolder(device_root) / "journal-device.port";
+}
+
+bool WritePortFile(const std::filesystem::path& device_root, std::uint16_t port, std::string* error) {
+  const std::filesystem::path file = PortFile(device_root);
+  const std::filesystem::path temporary = file.string() + ".new." + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << port << '\n';
+    if (!out.flush()) {
+      *error = "cannot write " + temporary.string();
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    *error = "cannot write " + file.string() + ": " + ec.message();
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::uint16_t> ReadPortFile(const std::filesystem::path& device_root) {
+  std::ifstream in(PortFile(device_root));
+  unsigned long port = 0;
+  if (!(in >> port) || port == 0 || port > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(port);
+}
+
+}  // namespace agent
