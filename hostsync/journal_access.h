@@ -25,7 +25,8 @@ class JournalAccess {
   virtual ~JournalAccess() = default;
 
   // Attaches to the PIM (status texts go through notify): S_OK, or
-  // E_NOINTERFACE when the PIM is not there or its automation failed.
+  // E_NOINTERFACE when the PIM is not there or its automation failed (an
+  // automation failure has been shown to the user by then).
   virtual HRESULT Attach(desktop::IReplNotify* notify) = 0;
   // True once the PIM's default message store is open.
   virtual bool MessageStoreOpen() const = 0;
@@ -45,7 +46,9 @@ class JournalAccess {
   // Makes the sorted contacts list that WriteItem resolves contacts against.
   virtual HRESULT PrepareContacts() = 0;
   // Writes the fields into the item (an empty entry_id makes a new item)
-  // and saves it; *written gets the item's stamp after the save.
+  // and saves it; *written gets the item's stamp after the save. When a
+  // step after the item's first save fails, written->entry_id still names
+  // the item, so that a new item is not lost to its handle.
   virtual HRESULT WriteItem(const std::string& folder_id, const std::string& entry_id,
                             const JournalItemFields& fields, ItemStamp* written) = 0;
   virtual HRESULT DeleteItem(const std::string& folder_id, const std::string& entry_id) = 0;
@@ -57,13 +60,13 @@ class JournalAccess {
   virtual const AccessFailure& LastFailure() const = 0;
 };
 
-// The access used until the PIM is plugged in: Attach reports the PIM as
-// not available (E_NOINTERFACE), every other call fails with E_NOTIMPL.
+// The access over the desktop PIM found through the registry (its ProgID)
+// of the process's desktop root.
 std::unique_ptr<JournalAccess> MakeJournalAccess();
 
-// Shows an automation failure to the user in a message box, unless its code
-// is one that is dropped silently (not found 0x8004010F, 0x80010005, and
-// E_NOTIMPL from an access that is not plugged in).
+// Shows an automation failure to the user in a message box: the PIM's
+// description of it, else the system's text for the code. The codes not
+// found 0x8004010F and 0x80010005 are dropped silently.
 void ShowAccessFailure(HRESULT code, const AccessFailure& failure);
 
 }  // namespace hostsync

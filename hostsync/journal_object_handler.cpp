@@ -94,10 +94,8 @@ HRESULT JournalObjectHandler::SetPacket(LPBYTE data, DWORD size) {
   // The save changes the folder: that change is ours, not the user's.
   store_.set_writing_guard(true);
   const HRESULT hr = store_.access().WriteItem(FolderIdOf(write_setup_->hFolder), entry_id, *fields, &written);
-  if (FAILED(hr)) {
-    store_.ReportFailure(hr);
-    return S_OK;
-  }
+  if (FAILED(hr)) store_.ReportFailure(hr);
+  if (written.entry_id.empty()) return S_OK;
   if (item == nullptr) write_setup_->hItem = (new ItemHandle(std::move(written.entry_id), written.modified))->AsObject();
   return S_OK;
 }

@@ -7,6 +7,9 @@
 #include "hostsync/item_filter.h"
 #include "hostsync/journal_object_handler.h"
 #include "hostsync/module_state.h"
+#include "hostsync/options/options_resources.h"
+#include "hostsync/options/pim_options_source.h"
+#include "hostsync/options/sync_options_dialog.h"
 #include "hostsync/provider_identity.h"
 #include "platform/base/filetime.h"
 
@@ -320,12 +323,17 @@ HRESULT JournalStore::IsValidObject(desktop::HREPLFLD folder, desktop::HREPLITEM
 }
 
 HRESULT JournalStore::ActivateDialog(UINT, HWND, desktop::HREPLFLD, IUnknown*) {
-  // The options dialog is not part of this library yet.
-  return E_NOTIMPL;
+  HWND owner = 0;
+  if (notify_ != nullptr) notify_->GetWindow(0, &owner);
+  const std::unique_ptr<OptionsPim> pim = OpenOptionsPim();
+  dialog_result_ = SyncOptionsDialog::Run(owner, options_, *pim);
+  return dialog_result_;
 }
 
 HRESULT JournalStore::GetObjTypeUIData(desktop::HREPLFLD, desktop::OBJUIDATA* data) {
   if (data == nullptr || data->cbStruct != desktop::kObjUiDataSize) return E_INVALIDARG;
+  data->hIconLarge = LoadProviderIcon(32);
+  data->hIconSmall = LoadProviderIcon(16);
   CopyText(data->szName, "Orvan Journal");
   CopyText(data->szSyncText, "Microsoft Outlook Journal");
   CopyText(data->szTypeText, "Database");

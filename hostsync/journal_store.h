@@ -66,7 +66,12 @@ class JournalStore final : public desktop::IReplStore {
   void FreeObject(desktop::HREPLOBJ object) override;
   BOOL CopyObject(desktop::HREPLOBJ source, desktop::HREPLOBJ destination) override;
   HRESULT IsValidObject(desktop::HREPLFLD folder, desktop::HREPLITEM item, UINT flags) override;
+  // Runs the options dialog over this store's options, owned by the
+  // manager's window (the notify interface's GetWindow(0)); the arguments
+  // are not used. S_OK after OK or Apply, RERR_CANCEL after Cancel.
   HRESULT ActivateDialog(UINT dialog, HWND parent, desktop::HREPLFLD folder, IUnknown* enumerator) override;
+  // Fills the names and the provider's icons (32 and 16 pixels), which the
+  // caller destroys with DestroyIcon.
   HRESULT GetObjTypeUIData(desktop::HREPLFLD folder, desktop::OBJUIDATA* data) override;
   HRESULT GetConflictInfo(desktop::CONFINFO* info) override;
   HRESULT RemoveDuplicates(LPCSTR object_type, UINT flags) override;
@@ -108,6 +113,9 @@ class JournalStore final : public desktop::IReplStore {
   desktop::IReplNotify* notify_ = nullptr;
   UINT flags_ = 0;
   SyncOptions options_;
+  // What the options dialog last ended with (S_OK after OK or Apply,
+  // RERR_CANCEL after Cancel).
+  HRESULT dialog_result_ = S_OK;
   std::string journal_store_id_;
   bool writing_guard_ = false;
 };

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/base/hresult.h"
 #include "platform/base/win_types.h"
 
 namespace sync_engine {

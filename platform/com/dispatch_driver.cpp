@@ -1,5 +1,8 @@
 #include "platform/com/dispatch_driver.h"
 
+#include "platform/com/activation.h"
+#include "platform/com/running_objects.h"
+
 namespace automation {
 
 HRESULT Invoke(IDispatch* object, DISPID id, WORD kind, const std::vector<Variant>& args, Variant* result,
@@ -35,6 +38,26 @@ HRESULT DispIdOf(IDispatch* object, std::u16string_view name, DISPID* id) {
   std::u16string text(name);
   LPOLESTR names[] = {text.data()};
   return object->GetIDsOfNames(IID_NULL, names, 1, 0, id);
+}
+
+Variant AttachToServer(LPCWSTR prog_id) {
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(prog_id, &clsid))) return {};
+  IUnknown* running = nullptr;
+  IDispatch* server = nullptr;
+  if (SUCCEEDED(GetActiveObject(clsid, nullptr, &running))) {
+    running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&server));
+    running->Release();
+  } else if (SUCCEEDED(
+                 CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&server)))) {
+    if (FAILED(OleRun(server))) {
+      server->Release();
+      server = nullptr;
+    }
+  }
+  Variant result = Variant::Dispatch(server);
+  if (server != nullptr) server->Release();
+  return result;
 }
 
 }  // namespace automation

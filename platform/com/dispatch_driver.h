@@ -34,6 +34,12 @@ inline HRESULT Call(IDispatch* object, DISPID id, const std::vector<Variant>& ar
   return Invoke(object, id, DISPATCH_METHOD, args, result, error);
 }
 
+// Attaches to the automation server registered under `prog_id` the way its
+// clients do: its running object when there is one (GetActiveObject), else
+// a new one, started (CoCreateInstance, then OleRun). A variant without an
+// object when the ProgID is unknown or the server cannot be made or started.
+Variant AttachToServer(LPCWSTR prog_id);
+
 // The dispatch id of a member name; DISP_E_UNKNOWNNAME when there is none.
 HRESULT DispIdOf(IDispatch* object, std::u16string_view name, DISPID* id);
 

@@ -525,6 +525,29 @@ TEST_F(ControlsTest, DropDownListPicksByTapAndNotifiesInOrder) {
   EXPECT_EQ(Codes(), (std::vector<UINT>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
+TEST_F(ControlsTest, AComboBoxSizedTallerKeepsItsFieldAndDropsFurther) {
+  HWND combo = Control(WC_COMBOBOX, u"", CBS_DROPDOWNLIST, RECT{10, 10, 150, 40});
+  for (int i = 0; i < 7; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Period"));
+  RECT field;
+  GetWindowRect(combo, &field);
+  const int field_height = field.bottom - field.top;
+  ASSERT_TRUE(SetWindowPos(combo, 0, 0, 0, 140, 120, SWP_NOMOVE | SWP_NOZORDER));
+  RECT now;
+  GetWindowRect(combo, &now);
+  EXPECT_EQ(now.bottom - now.top, field_height);
+  EXPECT_EQ(now.top, field.top);
+  RECT dropped;
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.bottom - dropped.top, 120);
+  // The list drops as far as the new height allows.
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  driver().RunUntilIdle();
+  RECT popup;
+  GetWindowRect(DropDownList(), &popup);
+  EXPECT_EQ(popup.bottom - popup.top, 120 - field_height);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 TEST_F(ControlsTest, ATapOutsideAnOpenDropDownClosesItAndGoesNoFurther) {
   HWND combo = Control(WC_COMBOBOX, u"", CBS_DROPDOWNLIST, RECT{10, 10, 150, 90});
   HWND button = Control(WC_BUTTON, u"Elsewhere", BS_PUSHBUTTON, RECT{10, 200, 100, 230}, 5);

@@ -360,5 +360,39 @@ TEST_F(DialogTest, ResourcesAreFoundByModuleAndIdentifier) {
   EXPECT_EQ(LoadBitmapW(kModule, MAKEINTRESOURCEW(145)), 0u);
 }
 
+TEST_F(DialogTest, ImageListsAreCutFromBitmapResources) {
+  constexpr HINSTANCE kModule = 0x7300;
+  // Two 3x2 images: red with a white corner, blue with a white corner.
+  gui::RegisterBitmapResource(kModule, 150, gui::PixelArt({"rrwbbw", "rrrbbb"}, {{'r', 0xFFFF0000}, {'b', 0xFF0000FF}, {'w', 0xFFFFFFFF}}));
+  HIMAGELIST masked = ImageList_LoadBitmapW(kModule, MAKEINTRESOURCEW(150), 3, 0, RGB(255, 255, 255));
+  ASSERT_NE(masked, 0u);
+  EXPECT_EQ(ImageList_GetImageCount(masked), 2);
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(masked, &cx, &cy));
+  EXPECT_EQ(cx, 3);
+  EXPECT_EQ(cy, 2);
+  HIMAGELIST opaque = ImageList_LoadBitmapW(kModule, MAKEINTRESOURCEW(150), 3, 0, CLR_NONE);
+  ASSERT_NE(opaque, 0u);
+
+  HWND w = TopLevel();
+  driver().RunUntilIdle();
+  HDC dc = GetDC(w);
+  RECT black{0, 0, 40, 20};
+  FillRect(dc, &black, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ImageList_Draw(masked, 1, dc, 10, 10, ILD_TRANSPARENT);
+  ImageList_Draw(opaque, 1, dc, 20, 10, ILD_NORMAL);
+  ReleaseDC(w, dc);
+  EXPECT_EQ(driver().Pixel(10, 36), RGB(0, 0, 255));
+  EXPECT_EQ(driver().Pixel(12, 36), RGB(0, 0, 0)) << "white is the mask: the black below shows";
+  EXPECT_EQ(driver().Pixel(22, 36), RGB(255, 255, 255)) << "without a mask colour white is drawn";
+  ImageList_Destroy(masked);
+  ImageList_Destroy(opaque);
+
+  EXPECT_EQ(ImageList_LoadBitmapW(kModule, MAKEINTRESOURCEW(151), 3, 0, CLR_NONE), 0u) << "no such bitmap";
+  EXPECT_EQ(ImageList_LoadBitmapW(kModule, MAKEINTRESOURCEW(150), 7, 0, CLR_NONE), 0u) << "narrower than one image";
+  EXPECT_EQ(ImageList_LoadBitmapW(kModule, MAKEINTRESOURCEW(150), 0, 0, CLR_NONE), 0u);
+  gui::UnregisterModuleResources(kModule);
+}
+
 }  // namespace
 }  // namespace gui_test

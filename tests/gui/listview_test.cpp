@@ -3,6 +3,7 @@
 // boxes of ordinary items, hit testing, scrolling and owner-drawn rows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,8 +67,12 @@ class ListViewTest : public GuiTest {
         if ((info->item.mask & LVIF_PARAM) != 0) info->item.lParam = 1000 + h.item;
         if ((info->item.mask & LVIF_STATE) != 0)
           info->item.state = INDEXTOSTATEIMAGEMASK(checked_.count(h.item) != 0 ? 2 : 1);
+        if ((info->item.mask & LVIF_IMAGE) != 0) info->item.iImage = imaged_.count(h.item) != 0 ? 0 : -1;
         break;
       }
+      case LVN_KEYDOWN:
+        h.item = reinterpret_cast<NMLVKEYDOWN*>(hdr)->wVKey;
+        break;
       case LVN_ODCACHEHINT: {
         auto* hint = reinterpret_cast<NMLVCACHEHINT*>(hdr);
         h.from = hint->iFrom;
@@ -166,6 +171,7 @@ class ListViewTest : public GuiTest {
   std::vector<Heard> heard_;
   std::vector<DRAWITEMSTRUCT> drawn_;
   std::set<int> checked_;
+  std::set<int> imaged_;  // owner-data rows that show small image 0
   LRESULT find_answer_ = -1;
   int row_height_ = 0;
 };
@@ -522,6 +528,72 @@ TEST_F(ListViewTest, StateImagesFromAnImageListSetTheCheckBoxWidth) {
   EXPECT_EQ(info.flags, LVHT_ONITEMSTATEICON);
   DeleteObject(strip);
   DestroyWindow(list);
+  ImageList_Destroy(images);
+}
+
+TEST_F(ListViewTest, KeysAreToldToTheParentFirstAndTheSelectionMarkFollowsTheUser) {
+  HWND list = MakeList(kOwnerReport);
+  SendMessageW(list, LVM_SETITEMCOUNT, 5, 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0), -1) << "nothing chosen yet";
+  SetFocus(list);
+  heard_.clear();
+  driver().PressKey(VK_DOWN);
+  driver().PressKey(VK_DOWN);
+  driver().PressKey(VK_SPACE);
+  driver().RunUntilIdle();
+  const auto keys = Of(LVN_KEYDOWN);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].item, VK_DOWN);
+  EXPECT_EQ(keys[2].item, VK_SPACE);
+  // Each key is told before the list moves its selection.
+  EXPECT_EQ(heard_.front().code, LVN_KEYDOWN);
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0), 1);
+  driver().TapClient(list, Centre(ItemRect(list, 3, LVIR_LABEL)));
+  driver().RunUntilIdle();
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0), 3);
+  SendMessageW(list, LVM_SETITEMCOUNT, 2, 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0), -1) << "a mark past the end is none";
+}
+
+TEST_F(ListViewTest, SmallImagesAreDrawnForTheRowsThatHaveOne) {
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 0);
+  std::vector<std::uint32_t> red(16 * 16, 0xFFFF0000u);
+  HBITMAP square = CreateBitmap(16, 16, 1, 32, red.data());
+  ASSERT_EQ(ImageList_Add(images, square, 0), 0);
+  DeleteObject(square);
+  // Owner data: the parent answers which image a row shows.
+  HWND owner_list = MakeList(kOwnerReport, RECT{0, 0, 240, 100});
+  SendMessageW(owner_list, LVM_SETIMAGELIST, LVSIL_SMALL, static_cast<LPARAM>(images));
+  imaged_ = {0};
+  SendMessageW(owner_list, LVM_SETITEMCOUNT, 2, 0);
+  // Ordinary items keep the image they were given.
+  HWND plain_list = MakeList(LVS_REPORT | LVS_NOCOLUMNHEADER, RECT{0, 100, 240, 200});
+  SendMessageW(plain_list, LVM_SETIMAGELIST, LVSIL_SMALL, static_cast<LPARAM>(images));
+  AddItem(plain_list, 0, u"none");
+  AddItem(plain_list, 1, u"red");
+  LVITEMW set;
+  set.mask = LVIF_IMAGE;
+  set.iItem = 1;
+  set.iImage = 0;
+  ASSERT_TRUE(SendMessageW(plain_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&set)));
+  LVITEMW get;
+  get.mask = LVIF_IMAGE;
+  get.iItem = 1;
+  ASSERT_TRUE(SendMessageW(plain_list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get)));
+  EXPECT_EQ(get.iImage, 0);
+  driver().RunUntilIdle();
+
+  auto icon_pixel = [&](HWND list, int row) {
+    POINT p = Centre(ItemRect(list, row, LVIR_ICON));
+    ClientToScreen(list, &p);
+    return driver().Pixel(p.x, p.y);
+  };
+  EXPECT_EQ(icon_pixel(owner_list, 0), RGB(255, 0, 0));
+  EXPECT_NE(icon_pixel(owner_list, 1), RGB(255, 0, 0));
+  EXPECT_NE(icon_pixel(plain_list, 0), RGB(255, 0, 0));
+  EXPECT_EQ(icon_pixel(plain_list, 1), RGB(255, 0, 0));
+  DestroyWindow(owner_list);
+  DestroyWindow(plain_list);
   ImageList_Destroy(images);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hostsync/handle_bytes.h"
+#include "platform/gui/display/image_resources.h"
 #include "tests/hostsync/store_fixture.h"
 
 namespace hostsync_test {
@@ -329,6 +330,14 @@ TEST_F(StoreTest, UiDataAndConflictInfoCheckTheManagersSizes) {
   EXPECT_STREQ(ui.szSyncText, "Microsoft Outlook Journal");
   EXPECT_STREQ(ui.szTypeText, "Database");
   EXPECT_STREQ(ui.szPlTypeText, "Databases");
+  // The provider's icon in both sizes, each the caller's to destroy.
+  for (const auto& [icon, size] : {std::pair{ui.hIconLarge, 32}, std::pair{ui.hIconSmall, 16}}) {
+    BITMAP bm{};
+    ASSERT_NE(GetObjectW(static_cast<HGDIOBJ>(icon), sizeof bm, &bm), 0) << size;
+    EXPECT_EQ(bm.bmWidth, size);
+    EXPECT_EQ(bm.bmHeight, size);
+    EXPECT_TRUE(DestroyIcon(icon));
+  }
 
   FakeItem mine;
   mine.fields.subject = "Lunch";

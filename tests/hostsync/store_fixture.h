@@ -25,8 +25,9 @@ class RecordingNotify final : public desktop::IReplNotify {
     status_texts.emplace_back(text);
     return S_OK;
   }
-  HRESULT GetWindow(UINT, HWND* window) override {
-    *window = 0;
+  HRESULT GetWindow(UINT flags, HWND* window) override {
+    window_queries.push_back(flags);
+    *window = manager_window;
     return S_OK;
   }
   HRESULT OnItemNotify(UINT code, LPCSTR prog_id, LPCSTR object_type, desktop::HREPLITEM item, ULONG) override {
@@ -44,6 +45,8 @@ class RecordingNotify final : public desktop::IReplNotify {
   std::vector<std::string> status_texts;
   std::vector<std::string> item_notes;
   std::vector<UINT> device_queries;
+  HWND manager_window = 0;  // what GetWindow answers
+  std::vector<UINT> window_queries;
 };
 
 class StoreTest : public ::testing::Test {

@@ -1,7 +1,8 @@
 // The combo box: a field with a drop-down list. CBS_DROPDOWN puts an edit
 // in the field; CBS_DROPDOWNLIST shows the selected item there. The height
-// given at creation includes the drop-down: the field itself is one text
-// line high and the rest is the most the list may take.
+// given at creation, or a taller size later, includes the drop-down: the
+// field itself is one text line high and the rest is the most the list may
+// take.
 //
 // Notifications: CBN_DROPDOWN before the list shows; a tap on an item sends
 // CBN_SELCHANGE, CBN_SELENDOK and CBN_CLOSEUP; closing without a pick (a tap
@@ -222,7 +223,16 @@ class ComboEvents final : public ControlEvents {
     s_.popup = 0;
     s_.list = 0;
   }
-  void OnSize(SIZE) override { Layout(Handle(), s_); }
+  void OnSize(SIZE size) override {
+    // Sized taller than its field, the combo box takes the extra height as
+    // the most its list may drop, as at creation; the field stays one line.
+    if (size.cy > s_.field_height) {
+      s_.drop_height = size.cy - s_.field_height;
+      SetWindowPos(Handle(), 0, 0, 0, size.cx, s_.field_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    Layout(Handle(), s_);
+  }
   void OnPaint() override { Paint(Handle(), s_); }
   void OnEraseBackground() override { SetResult(1); }
   void OnSetFont(HFONT font, bool redraw) override {

@@ -107,6 +107,8 @@ inline constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
 inline constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 inline constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
+// The item the user last selected (the anchor of a range), -1 when none.
+inline constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
 inline constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;
 inline constexpr UINT LVM_SETITEMW = LVM_FIRST + 76;
 inline constexpr UINT LVM_INSERTITEMW = LVM_FIRST + 77;
@@ -218,6 +220,7 @@ inline constexpr UINT LVN_DELETEITEM = LVN_FIRST - 3;
 inline constexpr UINT LVN_DELETEALLITEMS = LVN_FIRST - 4;
 inline constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 inline constexpr UINT LVN_ODCACHEHINT = LVN_FIRST - 13;
+inline constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
 inline constexpr UINT LVN_ODSTATECHANGED = LVN_FIRST - 15;
 inline constexpr UINT LVN_GETDISPINFOW = LVN_FIRST - 77;
 inline constexpr UINT LVN_ODFINDITEMW = LVN_FIRST - 79;
@@ -256,6 +259,13 @@ struct NMLVCACHEHINT {
   NMHDR hdr;
   int iFrom = 0;
   int iTo = 0;
+};
+// LVN_KEYDOWN: a key pressed while the list has the focus, told before the
+// list handles it.
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey = 0;
+  UINT flags = 0;
 };
 // LVN_ODSTATECHANGED: items iFrom..iTo changed from uOldState to uNewState.
 struct NMLVODSTATECHANGE {

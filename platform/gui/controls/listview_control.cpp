@@ -34,6 +34,10 @@ namespace {
 using namespace listview;
 
 void OnKey(HWND hwnd, ListViewState& s, UINT vk) {
+  NMLVKEYDOWN key;
+  key.wVKey = static_cast<WORD>(vk);
+  Notify(hwnd, LVN_KEYDOWN, &key.hdr);
+  if (!IsWindow(hwnd)) return;
   const int n = Count(hwnd, s);
   if (n == 0) return;
   const int focus = FocusedItem(hwnd, s);
@@ -322,6 +326,8 @@ class ListViewEvents final : public ControlEvents {
         HitTest(Handle(), s_, info, msg == LVM_SUBITEMHITTEST);
         return info->iItem;
       }
+      case LVM_GETSELECTIONMARK:
+        return Valid(Handle(), s_, s_.selection_mark) ? s_.selection_mark : -1;
       case LVM_GETTOPINDEX:
         return s_.rows.Top();
       case LVM_GETCOUNTPERPAGE:

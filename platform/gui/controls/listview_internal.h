@@ -30,6 +30,7 @@ struct Item {
   std::vector<bool> callback_text;    // LPSTR_TEXTCALLBACKW per sub-item
   LPARAM data = 0;
   UINT state = 0;
+  int image = -1;  // index in the small image list; -1 draws none
 };
 
 struct ListViewState {
@@ -46,6 +47,7 @@ struct ListViewState {
   RowScroller rows;
   int row_height = 16;
   int anchor = 0;
+  int selection_mark = -1;  // the item last chosen by a tap or a key
   bool focused = false;
   bool redraw = true;
   // The tap in progress: the item and sub-item under the press.
@@ -102,6 +104,9 @@ LRESULT Notify(HWND hwnd, UINT code, NMHDR* hdr);
 void QueryItem(HWND hwnd, const ListViewState& s, int index, int sub, UINT mask, std::u16string* text, LPARAM* data,
                UINT* state_image);
 std::u16string TextOf(HWND hwnd, const ListViewState& s, int index, int sub);
+// The item's index in the small image list (owner data: asked of the
+// parent); -1 for none.
+int ImageOf(HWND hwnd, const ListViewState& s, int index);
 // Selection and focus bits the control keeps, plus (ordinary items) the
 // state image and other bits stored with the item.
 UINT StoredState(HWND hwnd, const ListViewState& s, int index);

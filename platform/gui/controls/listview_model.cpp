@@ -301,6 +301,7 @@ void UserSelect(HWND hwnd, ListViewState& s, int index, bool extend) {
       if (i != index) SetState(hwnd, s, i, 0, LVIS_SELECTED);
     s.anchor = index;
   }
+  s.selection_mark = index;
   SetState(hwnd, s, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   EnsureVisible(hwnd, s, index);
 }
@@ -375,6 +376,7 @@ int InsertItem(HWND hwnd, ListViewState& s, const LVITEMW* item) {
     else if (item->pszText != nullptr) it.texts[0] = item->pszText;
   }
   if ((item->mask & LVIF_PARAM) != 0) it.data = item->lParam;
+  if ((item->mask & LVIF_IMAGE) != 0) it.image = item->iImage;
   if ((item->mask & LVIF_STATE) != 0) it.state = item->state & item->stateMask;
   if (CheckBoxes(s) && STATEIMAGEMASKTOINDEX(it.state) == 0) it.state |= INDEXTOSTATEIMAGEMASK(kStateImageUnchecked);
   if ((StyleOf(hwnd) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) != 0 && !it.callback_text[0]) {
@@ -414,6 +416,7 @@ BOOL SetItem(HWND hwnd, ListViewState& s, const LVITEMW* item, bool text_only) {
     it.texts[k] = (item->pszText != nullptr && !it.callback_text[k]) ? item->pszText : u"";
   }
   if ((mask & LVIF_PARAM) != 0 && item->iSubItem == 0) it.data = item->lParam;
+  if ((mask & LVIF_IMAGE) != 0 && item->iSubItem == 0) it.image = item->iImage;
   RedrawItem(hwnd, s, item->iItem);
   return TRUE;
 }
@@ -426,6 +429,16 @@ int CopyText(const std::u16string& text, LPWSTR out, int capacity) {
   return n;
 }
 
+int ImageOf(HWND hwnd, const ListViewState& s, int index) {
+  if (!OwnerData(hwnd)) return s.items[static_cast<size_t>(index)].image;
+  NMLVDISPINFOW info;
+  info.item.mask = LVIF_IMAGE;
+  info.item.iItem = index;
+  info.item.iImage = -1;
+  Notify(hwnd, LVN_GETDISPINFOW, &info.hdr);
+  return info.item.iImage;
+}
+
 BOOL GetItem(HWND hwnd, const ListViewState& s, LVITEMW* item) {
   if (item == nullptr || !Valid(hwnd, s, item->iItem)) return FALSE;
   std::u16string text;
@@ -434,6 +447,7 @@ BOOL GetItem(HWND hwnd, const ListViewState& s, LVITEMW* item) {
   QueryItem(hwnd, s, item->iItem, item->iSubItem, item->mask, &text, &data, &image);
   if ((item->mask & LVIF_TEXT) != 0) CopyText(text, item->pszText, item->cchTextMax);
   if ((item->mask & LVIF_PARAM) != 0) item->lParam = data;
+  if ((item->mask & LVIF_IMAGE) != 0) item->iImage = ImageOf(hwnd, s, item->iItem);
   if ((item->mask & LVIF_STATE) != 0) {
     UINT state = StoredState(hwnd, s, item->iItem) & ~LVIS_STATEIMAGEMASK;
     state |= INDEXTOSTATEIMAGEMASK(image);

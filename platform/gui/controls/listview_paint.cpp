@@ -83,6 +83,11 @@ void PaintRow(HWND hwnd, ListViewState& s, HDC dc, int index, COLORREF normal_te
   UINT image = 0;
   if (StateImageSize(s).cx > 0) QueryItem(hwnd, s, index, 0, LVIF_STATE, nullptr, nullptr, &image);
   DrawStateImage(dc, s, parts.state, image);
+  if (s.small_images != 0) {
+    const int icon = ImageOf(hwnd, s, index);
+    const int y = parts.icon.top + (parts.icon.bottom - parts.icon.top - SmallImageSize(s).cy) / 2;
+    if (icon >= 0) ImageList_Draw(s.small_images, icon, dc, parts.icon.left, y, ILD_TRANSPARENT);
+  }
   const bool full_row = (s.ex_style & LVS_EX_FULLROWSELECT) != 0 && ReportView(hwnd);
   const COLORREF highlight_text = s.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : normal_text;
   HBRUSH highlight = GetSysColorBrush(s.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);

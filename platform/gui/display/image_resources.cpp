@@ -89,6 +89,23 @@ const ImageResource* FindIconResource(HINSTANCE module, LPCWSTR name) { return L
 
 }  // namespace gui
 
+HIMAGELIST ImageList_LoadBitmapW(HINSTANCE module, LPCWSTR name, int width, int /*grow*/, COLORREF mask) {
+  const gui::ImageResource* image = gui::FindBitmapResource(module, name);
+  if (image == nullptr || width <= 0 || image->width < width) return 0;
+  HBITMAP bitmap = gui::BitmapFrom(*image);
+  if (bitmap == 0) return 0;
+  const bool masked = mask != CLR_NONE;
+  HIMAGELIST list = ImageList_Create(width, image->height, ILC_COLOR32 | (masked ? ILC_MASK : 0), image->width / width, 0);
+  const int added = list == 0 ? -1 : masked ? ImageList_AddMasked(list, bitmap, mask) : ImageList_Add(list, bitmap, 0);
+  // The list keeps its own copy of the pixels.
+  DeleteObject(bitmap);
+  if (added < 0 && list != 0) {
+    ImageList_Destroy(list);
+    list = 0;
+  }
+  return list;
+}
+
 HINSTANCE GetModuleHandleW(LPCWSTR /*module_name*/) { return gui::kProgramModule; }
 
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {

@@ -15,6 +15,7 @@
 
 #include "platform/gui/core/gui_types.h"
 #include "platform/gui/gfx/gdi.h"
+#include "platform/gui/gfx/image_list.h"
 
 // The module handle of the running program (for its own resources).
 HINSTANCE GetModuleHandleW(LPCWSTR module_name);
@@ -59,3 +60,9 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
 HICON LoadIconW(HINSTANCE module, LPCWSTR name);
 BOOL DestroyIcon(HICON icon);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+// An image list cut from a bitmap resource into images `width` pixels wide
+// (as many as fit across it), each as high as the bitmap; pixels of colour
+// `mask` are transparent unless it is CLR_NONE. `grow` is accepted and
+// ignored. The caller destroys the list; 0 when the bitmap is absent or
+// narrower than one image.
+HIMAGELIST ImageList_LoadBitmapW(HINSTANCE module, LPCWSTR name, int width, int grow, COLORREF mask);
