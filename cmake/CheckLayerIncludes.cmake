@@ -5,13 +5,15 @@
 # The rules:
 # - platform/base includes nothing of the project outside itself.
 # - Nothing under platform/ includes the system's own code (store/,
-#   devsync/, ui/, app/, hostsync/, setup/).
+#   devsync/, ui/, app/, hostsync/, setup/, sync/).
 # - The window system's layers, lowest first: gfx, core, display,
 #   controls, shell, then the test driver and the SDL display. A layer
 #   includes only its own headers and those of lower layers. Files at the
 #   top of platform/gui (bridges to other platform parts) stand with core.
 # - store/ and devsync/ (libdevstore.so) include of the window system only
 #   its core.
+# - The device sync engine (sync/device_engine/) includes none of the
+#   system's own code: it loads the library it drives.
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P CheckLayerIncludes.cmake")
 endif()
@@ -38,7 +40,8 @@ set(violations "")
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp
   ${ROOT}/store/*.h ${ROOT}/store/*.cpp
-  ${ROOT}/devsync/*.h ${ROOT}/devsync/*.cpp)
+  ${ROOT}/devsync/*.h ${ROOT}/devsync/*.cpp
+  ${ROOT}/sync/device_engine/*.h ${ROOT}/sync/device_engine/*.cpp)
 foreach(source IN LISTS sources)
   file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
@@ -55,6 +58,9 @@ foreach(source IN LISTS sources)
           set(why "nothing under platform/ includes the system's code")
         endif()
       endforeach()
+      if(header MATCHES "^sync/")
+        set(why "nothing under platform/ includes the sync programs' code")
+      endif()
       if(source MATCHES "^platform/gui/" AND header MATCHES "^platform/gui/")
         gui_layer_of(${source} from)
         gui_layer_of(${header} to)
@@ -62,6 +68,12 @@ foreach(source IN LISTS sources)
           set(why "the ${from} layer cannot include the ${to} layer above it")
         endif()
       endif()
+    elseif(source MATCHES "^sync/device_engine/")
+      foreach(folder IN LISTS system_folders)
+        if(header MATCHES "^${folder}/")
+          set(why "the sync engine loads the system's library and includes none of its code")
+        endif()
+      endforeach()
     elseif(header MATCHES "^platform/gui/")
       gui_layer_of(${header} to)
       if(NOT to STREQUAL "core" OR header MATCHES "^platform/gui/[a-z_]+\\.h$")

@@ -5,7 +5,8 @@
 
 namespace hostsync {
 
-HRESULT SortedContacts(PimCalls& calls, const Variant& name_space, Variant* contacts) {
+HRESULT EnsureSortedContacts(PimCalls& calls, const Variant& name_space, Variant* contacts) {
+  if (contacts->Object() != nullptr) return S_OK;
   Variant folder;
   if (HRESULT hr = calls.Call(name_space, pim::dispid::kGetDefaultFolder, {Variant(pim::kContactsFolder)}, &folder);
       FAILED(hr)) {

@@ -9,8 +9,10 @@
 
 namespace hostsync {
 
-// The default Contacts folder's items, sorted by FileAs.
-HRESULT SortedContacts(PimCalls& calls, const Variant& name_space, Variant* contacts);
+// The default Contacts folder's items, sorted by FileAs, into *contacts
+// unless it holds them already (they stay current: the items read the
+// store again whenever it changed).
+HRESULT EnsureSortedContacts(PimCalls& calls, const Variant& name_space, Variant* contacts);
 
 // Filter texts for the items' Find. Every value is quoted with its quotes
 // doubled, so a name can only ever be compared, never read as filter syntax.

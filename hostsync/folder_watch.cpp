@@ -1,8 +1,9 @@
 #include "hostsync/folder_watch.h"
 
 #include <atomic>
-#include <cstring>
+#include <vector>
 
+#include "hostsync/mapi_rows.h"
 #include "platform/base/filetime.h"
 #include "platform/outlook/mapi/mapi_util.h"
 
@@ -11,14 +12,6 @@ namespace {
 
 constexpr char kJournalFolderName[] = "Journal";
 constexpr ULONG kOpenFlags = MAPI_MODIFY | MAPI_BEST_ACCESS;
-
-struct RowSet {
-  LPSRowSet rows = nullptr;
-  RowSet() = default;
-  RowSet(const RowSet&) = delete;
-  RowSet& operator=(const RowSet&) = delete;
-  ~RowSet() { FreeProws(rows); }
-};
 
 // Opens a folder of the store by the bytes of its entry id.
 template <class Opener>
@@ -149,35 +142,32 @@ bool FolderWatch::ReadRows(Rows* rows) {
   rows->clear();
   for (ULONG i = 0; i < all.rows->cRows; ++i) {
     const SRow& row = all.rows->aRow[i];
-    std::vector<BYTE> id;
+    std::string id;
     ULONGLONG modified = 0;
     for (ULONG k = 0; k < row.cValues; ++k) {
       const SPropValue& value = row.lpProps[k];
-      if (value.ulPropTag == PR_ENTRYID) id.assign(value.Value.bin.lpb, value.Value.bin.lpb + value.Value.bin.cb);
+      if (value.ulPropTag == PR_ENTRYID) {
+        id.assign(2 * value.Value.bin.cb + 1, '\0');
+        HexFromBin(value.Value.bin.lpb, static_cast<int>(value.Value.bin.cb), id.data());
+        id.pop_back();
+      }
       if (value.ulPropTag == PR_LAST_MODIFICATION_TIME) modified = FileTimeToTicks(value.Value.ft);
     }
-    rows->emplace_back(std::move(id), modified);
+    (*rows)[id] = modified;
   }
   return true;
 }
 
-void FolderWatch::BeginOwnWrite() {
-  if (!table_) return;
-  Rows now;
-  if (ReadRows(&now) && now != known_) unseen_change_ = true;
-}
+void FolderWatch::NoteOwnSave(const std::string& entry_id, ULONGLONG modified) { known_[entry_id] = modified; }
 
-void FolderWatch::EndOwnWrite() {
-  if (table_) ReadRows(&known_);
-}
+void FolderWatch::NoteOwnRemoval(const std::string& entry_id) { known_.erase(entry_id); }
 
 void FolderWatch::OnTableModified() {
   Rows now;
   // Rows that cannot be read are taken as a change.
   const bool read = ReadRows(&now);
-  if (read && now == known_ && !unseen_change_) return;
+  if (read && now == known_) return;
   if (read) known_ = std::move(now);
-  unseen_change_ = false;
   if (modified_) modified_();
 }
 

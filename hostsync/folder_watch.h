@@ -6,14 +6,16 @@
 // The store reports a modification for any write to it (also to contacts,
 // and also the provider's own saves), so the watch compares the folder's
 // rows (EntryID and modification time) with those it last knew and calls
-// its callback only when they differ. The provider tells it about its own
-// writes (BeginOwnWrite / EndOwnWrite) so that they are taken as known.
+// its callback only when they differ. The provider tells it what its own
+// writes left behind, so that they count as known: a save or removal by
+// the provider is never reported, whenever the event for it arrives, while
+// any other change of the folder still is.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/com/com_ptr.h"
 #include "platform/outlook/mapi/mapi.h"
@@ -33,17 +35,19 @@ class FolderWatch {
   // and leaves nothing subscribed.
   HRESULT Start(IMsgStore* store);
 
-  // Around a write by the provider: a change already there when the write
-  // begins is still reported; what the write itself changes is not.
-  void BeginOwnWrite();
-  void EndOwnWrite();
+  // The provider saved the item with that EntryID (hexadecimal), which now
+  // has that modification time (FILETIME ticks), or removed it from the
+  // folder.
+  void NoteOwnSave(const std::string& entry_id, ULONGLONG modified);
+  void NoteOwnRemoval(const std::string& entry_id);
 
   // Called by the sink for a table-modified event.
   void OnTableModified();
 
  private:
   class Sink;
-  using Rows = std::vector<std::pair<std::vector<BYTE>, ULONGLONG>>;
+  // Modification times by EntryID.
+  using Rows = std::map<std::string, ULONGLONG>;
   bool ReadRows(Rows* rows);
 
   std::function<void()> modified_;
@@ -51,7 +55,6 @@ class FolderWatch {
   Sink* sink_ = nullptr;  // kept alive by the table's reference
   ULONG connection_ = 0;
   Rows known_;
-  bool unseen_change_ = false;
 };
 
 }  // namespace hostsync

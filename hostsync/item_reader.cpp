@@ -22,11 +22,6 @@ HRESULT ForEach(PimCalls& calls, const Variant& collection, const std::function<
   return S_OK;
 }
 
-HRESULT EnsureContacts(PimContext& pim) {
-  if (pim.contacts.Object() != nullptr) return S_OK;
-  return SortedContacts(pim.calls, pim.connection.name_space(), &pim.contacts);
-}
-
 // The contacts an item names: its links ("9.0"), or the contacts its
 // recipients' names resolve to ("8.5"); none for other versions.
 HRESULT LinkedContacts(PimContext& pim, const Variant& item, const std::function<HRESULT(const Variant&)>& each) {
@@ -42,7 +37,9 @@ HRESULT LinkedContacts(PimContext& pim, const Variant& item, const std::function
     });
   }
   if (HasVersion(version, pim::kVersionRecipients)) {
-    if (HRESULT hr = EnsureContacts(pim); FAILED(hr)) return hr;
+    if (HRESULT hr = EnsureSortedContacts(pim.calls, pim.connection.name_space(), &pim.contacts); FAILED(hr)) {
+      return hr;
+    }
     Variant recipients;
     if (HRESULT hr = pim.calls.Get(item, pim::dispid::kRecipients, &recipients); FAILED(hr)) return hr;
     return ForEach(pim.calls, recipients, [&](const Variant& recipient) {

@@ -12,11 +12,6 @@
 namespace hostsync {
 namespace {
 
-HRESULT EnsureContacts(PimContext& pim) {
-  if (pim.contacts.Object() != nullptr) return S_OK;
-  return SortedContacts(pim.calls, pim.connection.name_space(), &pim.contacts);
-}
-
 // Removes every element of a collection, last first.
 HRESULT RemoveAll(PimCalls& calls, const Variant& collection) {
   LONG count = 0;
@@ -41,7 +36,9 @@ HRESULT WriteContacts(PimContext& pim, const Variant& item, const std::vector<Co
   }
   if (HRESULT hr = RemoveAll(calls, list); FAILED(hr)) return hr;
   if (contacts.empty()) return S_OK;
-  if (HRESULT hr = EnsureContacts(pim); FAILED(hr)) return hr;
+  if (HRESULT hr = EnsureSortedContacts(pim.calls, pim.connection.name_space(), &pim.contacts); FAILED(hr)) {
+    return hr;
+  }
   for (const ContactNames& names : contacts) {
     Variant contact;
     if (HRESULT hr = FindContact(calls, pim.contacts,

@@ -25,7 +25,8 @@ class JournalAccess {
   virtual ~JournalAccess() = default;
 
   // Attaches to the PIM (status texts go through notify): S_OK, or
-  // E_NOINTERFACE when the PIM is not there or its automation failed.
+  // E_NOINTERFACE when the PIM is not there or its automation failed (an
+  // automation failure has been shown to the user by then).
   virtual HRESULT Attach(desktop::IReplNotify* notify) = 0;
   // True once the PIM's default message store is open.
   virtual bool MessageStoreOpen() const = 0;

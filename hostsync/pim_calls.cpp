@@ -15,7 +15,8 @@ HRESULT PimCalls::Invoke(const Variant& object, DISPID id, WORD kind, const std:
   if (SUCCEEDED(hr)) return S_OK;
   failure_.automation = true;
   failure_.description = WideToAnsi(error.description);
-  return object.Object() == nullptr || error.code == S_OK ? hr : error.code;
+  code_ = object.Object() == nullptr || error.code == S_OK ? hr : error.code;
+  return code_;
 }
 
 HRESULT PimCalls::Get(const Variant& object, DISPID id, Variant* result) {
@@ -63,12 +64,14 @@ HRESULT PimCalls::GetTicks(const Variant& object, DISPID id, ULONGLONG* ticks) {
 HRESULT PimCalls::NotFound() {
   failure_.automation = true;
   failure_.description.clear();
-  return MAPI_E_NOT_FOUND;
+  code_ = MAPI_E_NOT_FOUND;
+  return code_;
 }
 
 HRESULT PimCalls::NonAutomationFailure(HRESULT code) {
   failure_.automation = false;
   failure_.description.clear();
+  code_ = code;
   return code;
 }
 

@@ -33,13 +33,19 @@ class PimCalls {
   HRESULT NotFound();
   // Records a failure that did not come from automation (the mail API).
   HRESULT NonAutomationFailure(HRESULT code);
-  void ClearFailure() { failure_ = {}; }
+  void ClearFailure() {
+    failure_ = {};
+    code_ = S_OK;
+  }
   const AccessFailure& failure() const { return failure_; }
+  // The code of the last failure recorded.
+  HRESULT code() const { return code_; }
 
  private:
   HRESULT Invoke(const Variant& object, DISPID id, WORD kind, const std::vector<Variant>& args, Variant* result);
 
   AccessFailure failure_;
+  HRESULT code_ = S_OK;
 };
 
 // An automation date and FILETIME ticks, through SYSTEMTIME with no

@@ -3,6 +3,7 @@
 #include "hostsync/pim_members.h"
 #include "platform/com/activation.h"
 #include "platform/com/running_objects.h"
+#include "hostsync/mapi_rows.h"
 #include "platform/outlook/mapi/mapi_util.h"
 
 namespace hostsync {
@@ -16,15 +17,6 @@ constexpr ULONG kStoreOpenFlags = MDB_WRITE | MAPI_DEFERRED_ERRORS;
 void Status(desktop::IReplNotify* notify, const char* text) {
   if (notify != nullptr) notify->SetStatusText(text);
 }
-
-// Frees a row set when it goes.
-struct RowSet {
-  LPSRowSet rows = nullptr;
-  RowSet() = default;
-  RowSet(const RowSet&) = delete;
-  RowSet& operator=(const RowSet&) = delete;
-  ~RowSet() { FreeProws(rows); }
-};
 
 }  // namespace
 

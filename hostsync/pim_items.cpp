@@ -8,10 +8,10 @@ namespace hostsync {
 
 HRESULT OpenFolder(PimContext& pim, const std::string& folder_id, Variant* folder) {
   if (folder_id.empty()) return pim.calls.NotFound();
+  const std::vector<Variant> ids = {Variant(AnsiToWide(folder_id)),
+                                    Variant(AnsiToWide(pim.connection.journal_store_id()))};
   Variant found;
-  if (HRESULT hr = pim.calls.Call(pim.connection.name_space(), pim::dispid::kGetFolderFromID,
-                                  {Variant(AnsiToWide(folder_id)), Variant(AnsiToWide(pim.connection.journal_store_id()))},
-                                  &found);
+  if (HRESULT hr = pim.calls.Call(pim.connection.name_space(), pim::dispid::kGetFolderFromID, ids, &found);
       FAILED(hr)) {
     return hr;
   }

@@ -12,7 +12,11 @@ PimContext PimJournalAccess::Begin() {
 
 HRESULT PimJournalAccess::Attach(desktop::IReplNotify* notify) {
   Begin();
-  return connection_.Attach(notify, calls_);
+  const HRESULT hr = connection_.Attach(notify, calls_);
+  // The PIM's own errors while attaching are shown here, with the code the
+  // PIM raised; Attach itself only reports that there is no PIM to use.
+  if (FAILED(hr) && calls_.failure().automation) ShowAccessFailure(calls_.code(), calls_.failure());
+  return hr;
 }
 
 HRESULT PimJournalAccess::JournalFolderId(std::string* entry_id) {
@@ -81,8 +85,7 @@ HRESULT PimJournalAccess::ReadFilterFacts(const std::string& folder_id, const st
 
 HRESULT PimJournalAccess::PrepareContacts() {
   Begin();
-  if (contacts_.Object() != nullptr) return S_OK;
-  return SortedContacts(calls_, connection_.name_space(), &contacts_);
+  return EnsureSortedContacts(calls_, connection_.name_space(), &contacts_);
 }
 
 HRESULT PimJournalAccess::WriteItem(const std::string& folder_id, const std::string& entry_id,
@@ -92,9 +95,8 @@ HRESULT PimJournalAccess::WriteItem(const std::string& folder_id, const std::str
   if (!entry_id.empty()) {
     if (HRESULT hr = hostsync::OpenItem(pim, folder_id, entry_id, &item); FAILED(hr)) return hr;
   }
-  OwnWrite(true);
   const HRESULT hr = WriteItemFields(pim, std::move(item), fields, written);
-  OwnWrite(false);
+  if (SUCCEEDED(hr)) NoteOwnSave(*written);
   return hr;
 }
 
@@ -102,20 +104,17 @@ HRESULT PimJournalAccess::DeleteItem(const std::string& folder_id, const std::st
   PimContext pim = Begin();
   Variant item;
   if (HRESULT hr = hostsync::OpenItem(pim, folder_id, entry_id, &item); FAILED(hr)) return hr;
-  OwnWrite(true);
   const HRESULT hr = calls_.Call(item, pim::dispid::kDelete, {});
-  OwnWrite(false);
+  if (SUCCEEDED(hr)) NoteOwnRemoval(entry_id);
   return hr;
 }
 
-void PimJournalAccess::OwnWrite(bool begins) {
-  for (auto& [number, watch] : watches_) {
-    if (begins) {
-      watch->BeginOwnWrite();
-    } else {
-      watch->EndOwnWrite();
-    }
-  }
+void PimJournalAccess::NoteOwnSave(const ItemStamp& saved) {
+  for (auto& [number, watch] : watches_) watch->NoteOwnSave(saved.entry_id, saved.modified);
+}
+
+void PimJournalAccess::NoteOwnRemoval(const std::string& entry_id) {
+  for (auto& [number, watch] : watches_) watch->NoteOwnRemoval(entry_id);
 }
 
 HRESULT PimJournalAccess::WatchFolder(std::function<void()> modified, DWORD* connection) {

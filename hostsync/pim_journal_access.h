@@ -41,8 +41,10 @@ class PimJournalAccess final : public JournalAccess {
  private:
   // Starts a call: forgets the last failure and gives the item context.
   PimContext Begin();
-  // Tells every watch that the provider writes (so it does not report it).
-  void OwnWrite(bool begins);
+  // Tells every watch what the provider's own write left (so that it is
+  // not reported as a change).
+  void NoteOwnSave(const ItemStamp& saved);
+  void NoteOwnRemoval(const std::string& entry_id);
 
   PimCalls calls_;
   PimConnection connection_;

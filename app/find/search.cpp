@@ -25,6 +25,7 @@ void CollectNoteHits(FindState& state, DbJournal& journal, CEOID marker) {
   if (!state.match_case) CharUpperInPlace(wanted);
   const CEPROPID body_id = journal::kPropBody;
   RecordBuffer record;
+  ink::PlainTextReader reader;
   CEOID oid = marker != 0 ? (journal.SeekOid(marker) != 0 ? journal.SeekNext() : 0) : journal.SeekCurrent();
   for (; oid != 0; oid = journal.SeekNext()) {
     record.Reset();
@@ -32,12 +33,11 @@ void CollectNoteHits(FindState& state, DbJournal& journal, CEOID marker) {
     if (journal.ReadRecord(record.count(), &body_id, record.buffer()) == 0) continue;
     const CEPROPVAL* body = record.Find(journal::kPropBody);
     if (body == nullptr || body->val.blob.dwCount == 0) continue;
-    std::u16string text = ink::ReadRtfPlainText(
-        std::string_view(reinterpret_cast<const char*>(body->val.blob.lpb), body->val.blob.dwCount));
+    const std::string_view stream(reinterpret_cast<const char*>(body->val.blob.lpb), body->val.blob.dwCount);
+    // Ignoring case, the text is upper-cased as it is read, as `wanted` is.
+    const std::u16string& text = state.match_case ? reader.Read(stream) : reader.ReadUpperCased(stream);
     record.Reset();  // each note is let go as soon as it has been read
-    if (text.empty()) continue;
-    if (!state.match_case) CharUpperInPlace(text);
-    if (text.find(wanted) != std::u16string::npos) state.found.push_back(oid);
+    if (ContainsText(text, wanted)) state.found.push_back(oid);
   }
 }
 

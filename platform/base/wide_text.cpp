@@ -1,12 +1,14 @@
 #include "platform/base/wide_text.h"
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
 #include <locale.h>
 
 #include "platform/base/codepage.h"
+#include "platform/base/vector_mask.h"
 
 namespace {
 // The case tables come from the C library's UTF-8 locale, opened once and
@@ -63,6 +65,39 @@ void CharUpperInPlace(std::u16string& text) {
     units[i] = CharUpperOne(units[i]);
     ++i;
   }
+}
+
+bool ContainsText(std::u16string_view text, std::u16string_view wanted) {
+  if (wanted.empty()) return true;
+  if (wanted.size() > text.size()) return false;
+  // Sixteen start positions at a time, in two vectors of eight: those
+  // where both the first and the last wanted unit are in place are checked
+  // in full. Units are compared as plain unsigned numbers (clang 14
+  // crashes on char16_t operands against a vector).
+  using Units = std::uint16_t __attribute__((vector_size(16)));
+  constexpr std::size_t kVector = sizeof(Units) / sizeof(char16_t);
+  constexpr std::size_t kBlock = 2 * kVector;
+  const std::size_t tail = wanted.size() - 1;
+  const auto first = static_cast<std::uint16_t>(wanted.front());
+  const auto last_unit = static_cast<std::uint16_t>(wanted.back());
+  // Two bits for each of the eight positions from `pos` on where both ends fit.
+  const auto hits_at = [&](std::size_t pos) {
+    Units starts, ends;
+    std::memcpy(&starts, text.data() + pos, sizeof starts);
+    std::memcpy(&ends, text.data() + pos + tail, sizeof ends);
+    return VectorMaskBits(static_cast<ByteVector>((starts == first) & (ends == last_unit)));
+  };
+  const std::size_t last = text.size() - wanted.size();  // the last position a match can start at
+  std::size_t pos = 0;
+  for (; pos + kBlock <= last + 1; pos += kBlock) {
+    std::uint32_t bits = hits_at(pos) | hits_at(pos + kVector) << (2 * kVector);
+    while (bits != 0) {
+      const auto lane = static_cast<std::size_t>(__builtin_ctz(bits)) / 2;
+      if (text.compare(pos + lane, wanted.size(), wanted) == 0) return true;
+      bits &= ~(3u << (2 * lane));
+    }
+  }
+  return text.substr(pos).find(wanted) != std::u16string_view::npos;
 }
 
 int CompareWide(LPCWSTR a, LPCWSTR b) {

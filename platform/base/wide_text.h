@@ -14,6 +14,9 @@ int lstrlenW(LPCWSTR text);
 WCHAR CharUpperOne(WCHAR c);
 WCHAR CharLowerOne(WCHAR c);
 void CharUpperInPlace(std::u16string& text);
+// Whether `text` contains `wanted`, unit for unit (an empty `wanted` is in
+// every text). Tests sixteen positions at a time: for searching long texts.
+bool ContainsText(std::u16string_view text, std::u16string_view wanted);
 // Ordinal comparisons; <0, 0, >0. Null sorts before any text.
 int CompareWide(LPCWSTR a, LPCWSTR b);
 int CompareWideNoCase(LPCWSTR a, LPCWSTR b);

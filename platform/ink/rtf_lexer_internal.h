@@ -33,6 +33,10 @@ class Lexer {
   Token Next();
 
   bool AtEnd() const { return pos_ >= input_.size(); }
+  // The input not read yet, for a caller that reads some of it itself and
+  // then skips what it read (at most Rest().size() bytes).
+  std::string_view Rest() const { return input_.substr(pos_); }
+  void Skip(std::size_t bytes) { pos_ += bytes < input_.size() - pos_ ? bytes : input_.size() - pos_; }
 
  private:
   Token ReadControl();

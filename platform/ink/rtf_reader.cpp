@@ -4,12 +4,15 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/codepage.h"
+#include "platform/base/vector_mask.h"
+#include "platform/base/wide_text.h"
 #include "platform/ink/ink_codec.h"
 #include "platform/ink/plain_text.h"
 #include "platform/ink/plain_text_internal.h"
@@ -24,6 +27,7 @@ using rtf::Token;
 constexpr std::size_t kMaxGroupDepth = 128;
 constexpr UINT kStreamCodePage = 1252;
 constexpr int kMaxUnicodeSkip = 255;
+constexpr char16_t kSoftHyphen = 0x00AD;
 
 // Where the text of a group goes.
 enum class Dest {
@@ -74,16 +78,45 @@ struct WordAction {
   char16_t ch = 0;
 };
 
-// FNV-1a: control words are short, and a note names a few dozen of them.
-struct WordHash {
-  std::size_t operator()(std::string_view word) const {
+// The control words the reader knows, in open addressing: a note names a
+// few dozen words, each looked up with one hash of a few letters and
+// usually one comparison.
+class WordTable {
+ public:
+  WordTable(std::initializer_list<std::pair<std::string_view, WordAction>> words) {
+    for (const auto& [word, action] : words) {
+      std::size_t slot = Hash(word);
+      while (!slots_[slot].word.empty()) slot = (slot + 1) % kSlots;
+      slots_[slot] = Slot{word, action};
+    }
+  }
+
+  // The word's action; null for a word the reader does not know.
+  const WordAction* Find(std::string_view word) const {
+    if (word.empty()) return nullptr;
+    for (std::size_t slot = Hash(word);; slot = (slot + 1) % kSlots) {
+      const Slot& entry = slots_[slot];
+      if (entry.word.empty()) return nullptr;
+      if (entry.word == word) return &entry.action;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 512;  // a power of two, well over the number of words
+
+  // FNV-1a: control words are short.
+  static std::size_t Hash(std::string_view word) {
     std::uint32_t hash = 2166136261u;
     for (const char c : word) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    return hash;
+    return hash % kSlots;
   }
-};
 
-using WordTable = std::unordered_map<std::string_view, WordAction, WordHash>;
+  struct Slot {
+    std::string_view word;  // empty: a free slot
+    WordAction action{Action::kSkipDest};
+  };
+  std::array<Slot, kSlots> slots_{};
+};
 
 const WordTable& Words() {
   static const auto* words = new WordTable{
@@ -187,20 +220,92 @@ std::size_t NextControlByte(std::string_view text, std::size_t from) {
   return pos;
 }
 
+constexpr std::size_t kTextBlock = 16;
+using TextBytes = std::uint8_t __attribute__((vector_size(kTextBlock)));
+using TextUnits = std::uint16_t __attribute__((vector_size(2 * kTextBlock)));
+
+// Printable ASCII that stands for itself in the stream, up to 'z': the
+// braces and the few bytes beside them ('|', '~', DEL) are left out, so
+// that one range and the backslash tell the rest apart.
+bool IsPlainAscii(std::uint8_t byte) { return byte >= 0x20 && byte <= 'z' && byte != '\\'; }
+
+// How many of the kTextBlock bytes from `in` on are plain ASCII (as
+// IsPlainAscii) before the first that is not.
+std::size_t PlainAsciiInBlock(const std::uint8_t* in) {
+  TextBytes block;
+  std::memcpy(&block, in, sizeof block);
+  // Outside 0x20..'z': the unsigned difference from 0x20 is 'z' - 0x1F or more.
+  const TextBytes hits = (static_cast<TextBytes>(block - 0x20) >= 'z' - 0x1F) | (block == '\\');
+  const unsigned bits = VectorMaskBits(static_cast<ByteVector>(hits));
+  return bits == 0 ? kTextBlock : static_cast<std::size_t>(__builtin_ctz(bits));
+}
+
+// Writes kTextBlock ASCII bytes from `in` on to `out` as UTF-16,
+// upper-cased when `upper`.
+void WidenBlock(const std::uint8_t* in, bool upper, char16_t* out) {
+  TextBytes bytes;
+  std::memcpy(&bytes, in, sizeof bytes);
+  if (upper) {
+    // Lower-case letters are the bytes whose difference from 'a' is below 26.
+    const TextBytes lower = static_cast<TextBytes>(bytes - 'a') < 26;
+    bytes -= lower & 0x20;
+  }
+  const TextUnits units = __builtin_convertvector(bytes, TextUnits);
+  std::memcpy(out, &units, sizeof units);
+}
+
 bool LooksLikeRtf(std::string_view bytes) {
   const std::size_t start = bytes.find_first_not_of(" \t\r\n");
   return start != std::string_view::npos && bytes.substr(start, 5) == "{\\rtf";
 }
 
+}  // namespace
+
+// The working buffers of a read, kept by PlainTextReader from one note to
+// the next so that reading many notes does not allocate for each.
+struct PlainTextReader::Buffers {
+  std::vector<Group> groups;
+  std::string pending_bytes;
+  std::u16string pending_text;
+  std::vector<COLORREF> colours;
+  std::vector<std::uint8_t> ink_bytes;
+  std::u16string plain;
+  // The character of each byte in a code page of one character per byte,
+  // as it is and upper-cased; 0: not filled yet.
+  UINT table_page = 0;
+  std::array<char16_t, 256> table{};
+  UINT upper_table_page = 0;
+  std::array<char16_t, 256> upper_table{};
+};
+
+namespace {
+
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : lexer_(bytes) {}
+  Reader(std::string_view bytes, PlainTextReader::Buffers& buffers)
+      : lexer_(bytes),
+        groups_(buffers.groups),
+        pending_bytes_(buffers.pending_bytes),
+        pending_text_(buffers.pending_text),
+        colours_(buffers.colours),
+        ink_bytes_(buffers.ink_bytes),
+        buffers_(buffers) {
+    groups_.clear();
+    pending_bytes_.clear();
+    pending_text_.clear();
+    colours_.clear();
+    ink_bytes_.clear();
+  }
   // Reads the plain text only: it goes to *plain as ToPlainText would give
-  // it, and Run returns empty content.
-  Reader(std::string_view bytes, std::u16string* plain) : lexer_(bytes), plain_(plain) {
-    // Room for the whole text at once: a note's text is about as long as its stream.
-    plain_->reserve(bytes.size());
-    pending_text_.reserve(bytes.size());
+  // it (each unit upper-cased by CharUpperOne when `upper`), and Run
+  // returns empty content.
+  Reader(std::string_view bytes, PlainTextReader::Buffers& buffers, std::u16string* plain, bool upper)
+      : Reader(bytes, buffers) {
+    plain_ = plain;
+    upper_ = upper;
+    // Room for the whole text at once: a note's text is not longer than its
+    // stream. What *plain holds now is written over.
+    plain_->resize(bytes.size() + kTextBlock);
   }
 
   RichText Run(RtfReadInfo& info);
@@ -219,39 +324,83 @@ class Reader {
   void EmitChar(char16_t c);
   void FlushBytes();
   void FlushText();
+  bool OneBytePerCharacter() const { return code_page_ != CP_UTF8; }
+  const std::array<char16_t, 256>& Table();
+  const std::array<char16_t, 256>& UpperTable();
+  // The plain text read straight: each decoded unit goes to *plain_ as
+  // AppendPlainText would write it, without collecting the text first.
+  bool CanReadTextStraight() {
+    return plain_ != nullptr && !groups_.empty() && overflow_ == 0 && fallback_left_ == 0 && !Top().ignorable &&
+           InText() && OneBytePerCharacter();
+  }
+  std::size_t ReadTextStraight(std::string_view bytes);
+  void PlainUnit(char16_t c) {
+    if (!upper_ || (c < 0x80 && (c < u'a' || c > u'z'))) {
+      PlainUnitShown(c, c);
+    } else {
+      PlainUnitShown(c, c < 0x80 ? static_cast<char16_t>(c - 0x20) : CharUpperOne(c));
+    }
+  }
+  void PlainByte(std::uint8_t byte) {
+    if (plain_table_page_ != code_page_) {
+      plain_table_ = &Table();
+      shown_table_ = upper_ ? &UpperTable() : plain_table_;
+      plain_table_page_ = code_page_;
+    }
+    PlainUnitShown((*plain_table_)[byte], (*shown_table_)[byte]);
+  }
+  void PlainUnitShown(char16_t c, char16_t shown);
+  // Room for `units` more units of plain text at plain_used_.
+  char16_t* PlainRoom(std::size_t units) {
+    if (plain_->size() - plain_used_ < units) plain_->resize(2 * plain_->size() + units);
+    return plain_->data() + plain_used_;
+  }
   void StartInk();
   void FinishInk();
   COLORREF ColourAt(std::int32_t index) const;
 
   Lexer lexer_;
   RtfReadInfo* info_ = nullptr;
-  std::vector<Group> groups_;
+  std::vector<Group>& groups_;
   std::size_t overflow_ = 0;  // groups opened past kMaxGroupDepth; their content is skipped
   int fallback_left_ = 0;     // characters still to skip after a \uN
   UINT code_page_ = kStreamCodePage;
 
-  std::string pending_bytes_;  // text bytes not yet decoded (several may form one character)
-  std::array<char16_t, 256> byte_table_{};  // the character of each byte in byte_table_page_
-  UINT byte_table_page_ = 0;
-  std::u16string pending_text_;
+  std::string& pending_bytes_;  // text bytes not yet decoded (several may form one character)
+  std::u16string& pending_text_;
   CharFormat pending_format_;
   RichText out_;
+  // The plain text is written into *plain_, sized ahead: its first
+  // plain_used_ units are the text so far.
   std::u16string* plain_ = nullptr;
+  std::size_t plain_used_ = 0;
+  bool upper_ = false;
+  // The byte tables of plain_table_page_, as read and as written.
+  UINT plain_table_page_ = 0;
+  const std::array<char16_t, 256>* plain_table_ = nullptr;
+  const std::array<char16_t, 256>* shown_table_ = nullptr;
   bool plain_ends_with_paragraph_ = false;
+  // The last unit of plain text was a CR, in plain_cr_format_: a LF right
+  // after it in the same format is the same paragraph mark.
+  bool plain_after_cr_ = false;
+  CharFormat plain_cr_format_;
 
-  std::vector<COLORREF> colours_;
+  std::vector<COLORREF>& colours_;
   int red_ = 0, green_ = 0, blue_ = 0;
   bool colour_set_ = false;
 
-  std::vector<std::uint8_t> ink_bytes_;
+  std::vector<std::uint8_t>& ink_bytes_;
   int ink_high_nibble_ = -1;
   bool ink_valid_ = false;
+
+  PlainTextReader::Buffers& buffers_;
 };
 
 RichText Reader::Run(RtfReadInfo& info) {
   info_ = &info;
   info.was_rtf = true;
   for (;;) {
+    if (CanReadTextStraight()) lexer_.Skip(ReadTextStraight(lexer_.Rest()));
     const Token token = lexer_.Next();
     if (token.kind != Token::Kind::kText && token.kind != Token::Kind::kHexByte) FlushBytes();
     if (token.kind == Token::Kind::kEnd) break;
@@ -309,7 +458,7 @@ RichText Reader::Run(RtfReadInfo& info) {
   while (!groups_.empty()) PopGroup();
   FlushText();
   if (plain_ != nullptr) {
-    if (plain_ends_with_paragraph_) plain_->resize(plain_->size() - 2);
+    plain_->resize(plain_used_ - (plain_ends_with_paragraph_ ? 2 : 0));
     return {};
   }
   if (out_.Length() > 0 && out_.CharAt(out_.Length() - 1) == kParagraphMark) out_.Erase(out_.Length() - 1, 1);
@@ -352,26 +501,26 @@ void Reader::OnWord(const Token& token) {
     ink_valid_ = false;
     return;
   }
-  const auto found = Words().find(token.word);
+  const WordAction* found = Words().Find(token.word);
   if (group.ignorable) {
     group.ignorable = false;
-    if (found != Words().end() && found->second.action == Action::kInk) {
+    if (found != nullptr && found->action == Action::kInk) {
       StartInk();
-    } else if (found != Words().end() && found->second.action == Action::kUd) {
+    } else if (found != nullptr && found->action == Action::kUd) {
       group.dest = group.upr_dest;
     } else {
       group.dest = Dest::kSkip;
     }
     return;
   }
-  if (found == Words().end()) return;  // unknown words change nothing
+  if (found == nullptr) return;  // unknown words change nothing
   const bool on = !token.has_param || token.param != 0;
-  switch (found->second.action) {
+  switch (found->action) {
     case Action::kSkipDest:
       group.dest = Dest::kSkip;
       break;
     case Action::kChar:
-      EmitChar(found->second.ch);
+      EmitChar(found->ch);
       break;
     case Action::kParagraph:
       EmitChar(kParagraphMark);
@@ -432,7 +581,7 @@ void Reader::OnWord(const Token& token) {
     case Action::kBlue:
       if (group.dest == Dest::kColourTable) {
         const int value = std::clamp<int>(token.has_param ? token.param : 0, 0, 255);
-        (found->second.action == Action::kRed ? red_ : found->second.action == Action::kGreen ? green_ : blue_) =
+        (found->action == Action::kRed ? red_ : found->action == Action::kGreen ? green_ : blue_) =
             value;
         colour_set_ = true;
       }
@@ -494,7 +643,11 @@ void Reader::OnByte(std::uint8_t byte, bool from_hex) {
         if (byte == '\t') EmitChar(kTab);
         return;
       }
-      pending_bytes_.push_back(static_cast<char>(byte));
+      if (plain_ != nullptr && OneBytePerCharacter()) {
+        PlainByte(byte);
+      } else {
+        pending_bytes_.push_back(static_cast<char>(byte));
+      }
       break;
     case Dest::kColourTable:
       if (!from_hex && byte == ';') {
@@ -528,6 +681,10 @@ void Reader::OnText(std::string_view run) {
     return;
   }
   if (!InText()) return;
+  if (plain_ != nullptr && OneBytePerCharacter()) {
+    ReadTextStraight(run);  // a run holds no brace or backslash: all of it is read
+    return;
+  }
   // Control bytes are dropped, a tab is a character of its own.
   std::size_t start = 0;
   for (std::size_t i = NextControlByte(run, 0); i < run.size(); i = NextControlByte(run, i + 1)) {
@@ -542,6 +699,10 @@ void Reader::OnText(std::string_view run) {
 void Reader::EmitChar(char16_t c) {
   FlushBytes();
   if (!InText()) return;
+  if (plain_ != nullptr) {
+    PlainUnit(c);
+    return;
+  }
   if (!pending_text_.empty() && pending_format_ != Top().format) FlushText();
   pending_format_ = Top().format;
   pending_text_.push_back(c);
@@ -555,16 +716,17 @@ void Reader::FlushBytes() {
     pending_bytes_.clear();
     return;
   }
+  if (plain_ != nullptr) {  // only bytes of a code page of several bytes per character wait here
+    for (const char16_t c : AnsiToWide(pending_bytes_, code_page_)) PlainUnit(c);
+    pending_bytes_.clear();
+    return;
+  }
   if (!pending_text_.empty() && pending_format_ != Top().format) FlushText();
   pending_format_ = Top().format;
-  if (code_page_ == CP_UTF8) {
+  if (!OneBytePerCharacter()) {
     pending_text_ += AnsiToWide(pending_bytes_, code_page_);
   } else {
-    // The other code pages give one character per byte.
-    if (byte_table_page_ != code_page_) {
-      byte_table_ = ByteTable(code_page_);
-      byte_table_page_ = code_page_;
-    }
+    const std::array<char16_t, 256>& table = Table();
     const std::size_t start = pending_text_.size();
     pending_text_.resize(start + pending_bytes_.size());
     char16_t* out = pending_text_.data() + start;
@@ -585,22 +747,131 @@ void Reader::FlushBytes() {
         const Units units = __builtin_convertvector(bytes, Units);
         std::memcpy(out + i, &units, sizeof units);
       } else {
-        for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = byte_table_[in[i + k]];
+        for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = table[in[i + k]];
       }
     }
-    for (; i < count; ++i) out[i] = byte_table_[in[i]];
+    for (; i < count; ++i) out[i] = table[in[i]];
   }
   pending_bytes_.clear();
 }
 
 void Reader::FlushText() {
   if (pending_text_.empty()) return;
-  if (plain_ != nullptr) {
-    AppendPlainText(pending_text_, plain_, &plain_ends_with_paragraph_);
-  } else {
-    out_.AppendText(pending_text_, pending_format_);
-  }
+  out_.AppendText(pending_text_, pending_format_);
   pending_text_.clear();
+}
+
+const std::array<char16_t, 256>& Reader::Table() {
+  if (buffers_.table_page != code_page_) {
+    buffers_.table = ByteTable(code_page_);
+    buffers_.table_page = code_page_;
+  }
+  return buffers_.table;
+}
+
+const std::array<char16_t, 256>& Reader::UpperTable() {
+  if (buffers_.upper_table_page != code_page_) {
+    const std::array<char16_t, 256>& table = Table();
+    for (std::size_t byte = 0; byte < table.size(); ++byte) buffers_.upper_table[byte] = CharUpperOne(table[byte]);
+    buffers_.upper_table_page = code_page_;
+  }
+  return buffers_.upper_table;
+}
+
+// Reads the document's text from the start of `bytes` as the tokens would
+// give it, for a code page of one character per byte: plain bytes, \'hh
+// escapes, line ends (which mean nothing) and control bytes (dropped, but
+// a tab). Printable ASCII, most of a note, goes sixteen bytes at a time.
+// Stops before a brace, any other escape or the end; returns the number of
+// bytes read.
+std::size_t Reader::ReadTextStraight(std::string_view bytes) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t size = bytes.size();
+  PlainRoom(size + kTextBlock);  // at most one unit for each byte read here, and a block's slack
+  std::size_t i = 0;
+  while (i < size) {
+    // Plain ASCII, kept in locals while it lasts.
+    char16_t* out = plain_->data();
+    std::size_t used = plain_used_;
+    const std::size_t start = i;
+    for (;;) {
+      std::size_t ascii = 0;
+      if (size - i >= kTextBlock) {
+        ascii = PlainAsciiInBlock(in + i);
+        WidenBlock(in + i, upper_, out + used);  // units past the plain ones are not kept
+      } else {
+        for (; ascii < kTextBlock && i + ascii < size && IsPlainAscii(in[i + ascii]); ++ascii) {
+          const std::uint8_t byte = in[i + ascii];
+          out[used + ascii] = static_cast<char16_t>(upper_ && byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte);
+        }
+      }
+      i += ascii;
+      used += ascii;
+      if (ascii < kTextBlock || i == size) break;
+    }
+    if (i > start) {
+      plain_used_ = used;
+      plain_ends_with_paragraph_ = false;
+      plain_after_cr_ = false;
+    }
+    if (i == size) break;
+    // A byte that is not plain ASCII.
+    const std::uint8_t byte = in[i];
+    if (byte == '\\') {
+      if (size - i < 4 || in[i + 1] != '\'' || HexDigit(in[i + 2]) < 0 || HexDigit(in[i + 3]) < 0) break;
+      PlainByte(static_cast<std::uint8_t>(HexDigit(in[i + 2]) * 16 + HexDigit(in[i + 3])));
+      i += 4;
+    } else if (byte == '{' || byte == '}') {
+      break;
+    } else if (byte < 0x20) {
+      if (byte == '\t') PlainUnit(kTab);
+      ++i;
+    } else {
+      PlainByte(byte);
+      ++i;
+    }
+  }
+  return i;
+}
+
+// One unit as AppendPlainText treats it: paragraph marks (CR, LF, CR LF)
+// and line breaks become CR LF, tabs stay, optional hyphens, ink marks and
+// other control characters show nothing.
+void Reader::PlainUnitShown(char16_t c, char16_t shown) {
+  char16_t* out = PlainRoom(2);
+  if (c >= 0x20 && c != kObjectMark && c != kSoftHyphen) {
+    *out = shown;
+    ++plain_used_;
+    plain_ends_with_paragraph_ = false;
+    plain_after_cr_ = false;
+    return;
+  }
+  const bool second_half = c == u'\n' && plain_after_cr_ && plain_cr_format_ == Top().format;
+  plain_after_cr_ = false;
+  if (second_half) return;
+  switch (c) {
+    case u'\r':
+      plain_after_cr_ = true;
+      plain_cr_format_ = Top().format;
+      [[fallthrough]];
+    case u'\n':
+    case kLineBreak:
+      out[0] = u'\r';
+      out[1] = u'\n';
+      plain_used_ += 2;
+      plain_ends_with_paragraph_ = c != kLineBreak;
+      break;
+    case kTab:
+      *out = kTab;
+      ++plain_used_;
+      plain_ends_with_paragraph_ = false;
+      break;
+    case kSoftHyphen:
+      plain_ends_with_paragraph_ = false;  // shows nothing, but is the content's last character
+      break;
+    default:
+      break;
+  }
 }
 
 void Reader::StartInk() {
@@ -626,7 +897,10 @@ void Reader::FinishInk() {
   }
   FlushText();
   if (plain_ != nullptr) {
-    plain_ends_with_paragraph_ = false;  // the ink shows nothing in plain text, but ends the content
+    // The ink shows nothing in plain text, but ends the content and
+    // parts a CR before it from a LF after it.
+    plain_ends_with_paragraph_ = false;
+    plain_after_cr_ = false;
   } else {
     out_.AppendInk(std::move(*object));
   }
@@ -648,19 +922,33 @@ RichText ReadRtf(std::string_view bytes, RtfReadInfo* info) {
     result.complete = true;
     return FromPlainText(AnsiToWide(bytes, kStreamCodePage));
   }
-  return Reader(bytes.substr(bytes.find('{'))).Run(result);
+  PlainTextReader::Buffers buffers;
+  return Reader(bytes.substr(bytes.find('{')), buffers).Run(result);
 }
 
-std::u16string ReadRtfPlainText(std::string_view bytes) {
-  std::u16string plain;
+PlainTextReader::PlainTextReader() : buffers_(std::make_unique<Buffers>()) {}
+PlainTextReader::~PlainTextReader() = default;
+
+const std::u16string& PlainTextReader::Read(std::string_view bytes) { return Read(bytes, false); }
+
+const std::u16string& PlainTextReader::ReadUpperCased(std::string_view bytes) { return Read(bytes, true); }
+
+const std::u16string& PlainTextReader::Read(std::string_view bytes, bool upper) {
+  std::u16string& plain = buffers_->plain;
   if (!LooksLikeRtf(bytes)) {
+    plain.clear();
     bool ends_with_paragraph = false;
     AppendPlainText(AnsiToWide(bytes, kStreamCodePage), &plain, &ends_with_paragraph);
+    if (upper) CharUpperInPlace(plain);
     return plain;
   }
+  // The reader writes over the last note's text, which it sizes to this
+  // note's: only what this one adds is filled first.
   RtfReadInfo info;
-  Reader(bytes.substr(bytes.find('{')), &plain).Run(info);
+  Reader(bytes.substr(bytes.find('{')), *buffers_, &plain, upper).Run(info);
   return plain;
 }
+
+std::u16string ReadRtfPlainText(std::string_view bytes) { return PlainTextReader().Read(bytes); }
 
 }  // namespace ink

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,30 @@ RichText ReadRtf(std::string_view bytes, RtfReadInfo* info = nullptr);
 // The plain text of the same bytes, as ToPlainText(ReadRtf(bytes)) gives it,
 // without building the rich content: for reading many notes (search).
 std::u16string ReadRtfPlainText(std::string_view bytes);
+
+// Reads the plain text of many notes one after another, as ReadRtfPlainText
+// does, keeping its buffers between them: once the longest note has been
+// read, a note costs no allocations.
+class PlainTextReader {
+ public:
+  PlainTextReader();
+  ~PlainTextReader();
+  PlainTextReader(const PlainTextReader&) = delete;
+  PlainTextReader& operator=(const PlainTextReader&) = delete;
+
+  // The plain text of `bytes`; valid until the next read.
+  const std::u16string& Read(std::string_view bytes);
+  // The same text with each unit upper-cased as CharUpperInPlace does it,
+  // made in the same pass (for searches that ignore case); valid until the
+  // next read.
+  const std::u16string& ReadUpperCased(std::string_view bytes);
+
+  struct Buffers;
+
+ private:
+  const std::u16string& Read(std::string_view bytes, bool upper);
+
+  std::unique_ptr<Buffers> buffers_;
+};
 
 }  // namespace ink

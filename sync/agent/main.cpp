@@ -1,8 +1,15 @@
 // journal-device: the device agent. Serves one device root over the wire to
 // one desktop client at a time: the remote API and whatever else registered
 // its methods (agent_methods.h).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,7 +19,7 @@
 #include "platform/sync/wire/pairing_secret.h"
 #include "platform/sync/wire/session.h"
 #include "sync/agent/agent_methods.h"
-#include "sync/agent/port_file.h"
+#include "platform/sync/wire/agent_port_file.h"
 #include "tools/common/options.h"
 
 namespace {
@@ -28,17 +35,47 @@ void PrintUsage() {
       "  --device-root DIR  the device (default: $ORVAN_DEVICE_ROOT, else\n"
       "                     $XDG_DATA_HOME/orvan-journal/device)\n"
       "  --port N           the TCP port; 0 (the default) takes any free one\n"
-      "The port is printed and written to DIR/run/journal-device.port. The\n"
+      "The port is printed and written to DIR/run/journal-device.port (removed\n"
+      "when the agent is stopped). One agent serves a device root at a time. The\n"
       "partnership's pairing secret is DIR/sync-pairing.secret (created on the\n"
       "first start, readable by its owner only); a client must present it.");
 }
 
-bool ParsePort(const std::string& text, std::uint16_t* port) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const unsigned long value = std::stoul(text);
-  if (value > 65535) return false;
-  *port = static_cast<std::uint16_t>(value);
-  return true;
+// The port file names this agent's port only while it runs: a stop request
+// removes it (the lock below makes sure it is this agent's file).
+char g_port_file[4096];
+
+extern "C" void StopServing(int) {
+  unlink(g_port_file);
+  _exit(0);
+}
+
+void RemovePortFileOnStop(const std::filesystem::path& file) {
+  std::snprintf(g_port_file, sizeof g_port_file, "%s", file.c_str());
+  struct sigaction action{};
+  action.sa_handler = StopServing;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+// One agent per device root: a second would serve the same device to
+// another client at the same time. The lock goes with the process.
+bool LockDeviceRoot(const std::filesystem::path& root, std::string* error) {
+  const std::filesystem::path file = roots::DeviceRunFolder(root) / "journal-device.lock";
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *error = "cannot open " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    *error = errno == EWOULDBLOCK ? "another journal-device already serves " + root.string()
+                                  : "cannot lock " + file.string() + ": " + std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  return true;  // the descriptor stays open, and locked, for the agent's life
 }
 
 int Fail(const std::string& message) {
@@ -60,8 +97,10 @@ int main(int argc, char** argv) {
   if (!options.Parse(args, {"port"}, {}, &error)) return Fail(error + " (see --help)");
   if (!options.positional().empty()) return Fail("unexpected argument " + options.positional().front());
   std::uint16_t port = 0;
-  if (const auto text = options.Value("port"); text && !ParsePort(*text, &port)) {
-    return Fail("--port takes a number from 0 to 65535");
+  if (const auto text = options.Value("port")) {
+    const std::optional<std::uint16_t> parsed = wire::ParsePort(*text);
+    if (!parsed) return Fail("--port takes a number from 0 to 65535");
+    port = *parsed;
   }
   if (const char* frames = std::getenv(kCloseAfterFramesVariable)) {
     wire::Testing::SetCloseAfterFramesForTesting(std::strtoull(frames, nullptr, 10));
@@ -69,6 +108,7 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path root = roots::DeviceRoot();
   if (!roots::EnsureDeviceRoot(root, &error)) return Fail(error);
+  if (!LockDeviceRoot(root, &error)) return Fail(error);
   wire::Bytes secret;
   const wire::SecretSource source = wire::LoadOrCreatePairingSecret(root, &secret, &error);
   if (source == wire::SecretSource::kFailed) return Fail(error);
@@ -78,7 +118,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<wire::Listener> listener = wire::Listener::Open(port, &error);
   if (!listener) return Fail(error);
-  if (!agent::WritePortFile(root, listener->port(), &error)) return Fail(error);
+  RemovePortFileOnStop(wire::PortFile(root));
+  if (!wire::WritePortFile(root, listener->port(), &error)) return Fail(error);
 
   std::cout << "journal-device: device root " << root.string() << "\n"
             << "journal-device: pairing secret " << wire::PairingSecretFile(root).string()

@@ -152,6 +152,7 @@ HRESULT DeviceEngine::ReadEntry(DWORD oid, PacketPieces* pieces) {
   if (pieces == nullptr) return E_POINTER;
   pieces->clear();
   if (handler_ == nullptr) return E_UNEXPECTED;
+  if (!IsJournalEntry(oid)) return kNotFound;
   REPLSETUP setup;
   setup.fRead = TRUE;
   setup.oid = oid;
@@ -183,16 +184,20 @@ HRESULT DeviceEngine::WriteEntry(DWORD oid, const PacketPieces& pieces, DWORD* w
   *written_oid = 0;
   if (handler_ == nullptr) return E_UNEXPECTED;
   if (!PiecesAddUp(pieces)) return RERR_BAD_OBJECT;
+  // An oid that names no journal entry (it was deleted, or it names some
+  // other object of the store) is written as a new entry: the handler must
+  // never be pointed at a record of another database.
+  const CEOID target = oid != 0 && IsJournalEntry(oid) ? oid : 0;
   REPLSETUP setup;
   setup.fRead = FALSE;
-  setup.oid = oid;
+  setup.oid = target;
   CopyTypeName(setup.szObjType);
   HRESULT hr = handler_->Setup(&setup);
   for (std::size_t i = 0; SUCCEEDED(hr) && i < pieces.size(); ++i)
     hr = handler_->SetPacket(const_cast<LPBYTE>(pieces[i].data()), static_cast<DWORD>(pieces[i].size()));
   handler_->Reset(&setup);
   if (FAILED(hr)) return hr;
-  const CEOID written = setup.oidNew != 0 ? setup.oidNew : oid;
+  const CEOID written = setup.oidNew != 0 ? setup.oidNew : target;
   // The handler reports store failures only through the store's own error
   // display; an entry that is not there afterwards was not written.
   if (written == 0 || !IsJournalEntry(written)) return E_FAIL;

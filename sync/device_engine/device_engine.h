@@ -61,12 +61,13 @@ class DeviceEngine final : public DeviceReplica {
   HRESULT BeginRun(UINT partner_bit, std::vector<DeviceChange>* changes) override;
   HRESULT ListEntries(std::vector<DWORD>* oids) override;
   // The following four need an open run (E_UNEXPECTED otherwise).
-  // ReadEntry: the handler's failure (E_FAIL for an entry it cannot read).
+  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when there is no such entry,
+  // else the handler's failure (E_FAIL for an entry it cannot read).
   HRESULT ReadEntry(DWORD oid, PacketPieces* pieces) override;
   // RERR_BAD_OBJECT when the pieces do not add up to the length their first
   // piece announces, or the handler rejects one; nothing is written then.
-  // An entry `oid` that no longer exists is written as a new entry, whose
-  // oid *written_oid gets.
+  // An `oid` that names no journal entry (deleted, or another object of the
+  // store) is written as a new entry, whose oid *written_oid gets.
   HRESULT WriteEntry(DWORD oid, const PacketPieces& pieces, DWORD* written_oid) override;
   // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when there is no such entry.
   HRESULT DeleteEntry(DWORD oid) override;

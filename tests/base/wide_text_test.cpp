@@ -84,6 +84,53 @@ TEST(CaseMapping, SingleUnits) {
   EXPECT_EQ(text, u"STRA\u00DFE CAF\u00C9 \U0001F600 X1");
 }
 
+// ContainsText tests sixteen start positions at a time and the rest one by
+// one: a match must be found wherever it starts, and a candidate whose
+// first and last units fit but whose middle does not must not count.
+TEST(WideSearch, ContainsTextFindsTheWantedUnits) {
+  struct Case {
+    std::u16string_view text;
+    std::u16string_view wanted;
+    bool found;
+  };
+  const Case cases[] = {
+      {u"MEETING NOTES ABOUT ZANZIBAR TODAY", u"ZANZIBAR", true},
+      {u"ZANZIBAR", u"ZANZIBAR", true},                       // the whole text
+      {u"0123456789ABCDEFZANZI", u"ZANZIBAR", false},         // cut off at the end
+      {u"ZANZIBAQ ZANZIBXR ZANZIBAR", u"ZANZIBAR", true},     // near misses before the match
+      {u"ZANZIBAQ ZANZIBXR ZBNZIBAR 1", u"ZANZIBAR", false},  // first and last units fit, the middle not
+      {u"CAF\u00C9 AU LAIT", u"CAF\u00C9", true},
+      {u"Zanzibar", u"ZANZIBAR", false},                      // units, not letters
+      {u"abc", u"", true},
+      {u"", u"A", false},
+      {u"a", u"a", true},
+      {u"aaaaaaaaaaaaaaaaaaab", u"ab", true},
+      {u"\uFFFF\uFFFE\u8000", u"\uFFFE\u8000", true},       // units with the high bit set
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContainsText(c.text, c.wanted), c.found) << testing::PrintToString(std::u16string(c.text));
+  }
+  // Every start position in texts of up to three blocks and a tail, for a
+  // one-unit word and a longer one, against the same text with the match's
+  // middle or last unit changed.
+  for (const std::u16string_view wanted : {std::u16string_view(u"Q"), std::u16string_view(u"QUIZ")}) {
+    for (std::size_t size = wanted.size(); size < 52; ++size) {
+      for (std::size_t at = 0; at + wanted.size() <= size; ++at) {
+        std::u16string text(size, u'.');
+        text.replace(at, wanted.size(), wanted.data(), wanted.size());
+        EXPECT_TRUE(ContainsText(text, wanted)) << testing::PrintToString(text);
+        text[at + wanted.size() - 1] = u'x';
+        EXPECT_FALSE(ContainsText(text, wanted)) << testing::PrintToString(text);
+        if (wanted.size() > 2) {
+          text[at + wanted.size() - 1] = wanted.back();
+          text[at + 1] = u'x';
+          EXPECT_FALSE(ContainsText(text, wanted)) << testing::PrintToString(text);
+        }
+      }
+    }
+  }
+}
+
 TEST(CaseMapping, NoCaseComparisons) {
   struct Case {
     const char16_t* a;

@@ -8,6 +8,7 @@
 #include "platform/com/bstr.h"
 #include "platform/pim/pim_registration.h"
 #include "store/journal_schema.h"
+#include "tests/devsync/journal_probe.h"
 
 namespace devsync_test {
 
@@ -65,14 +66,7 @@ CEOID DevsyncTest::AddEntry(const EntrySpec& spec) {
   return oid;
 }
 
-DWORD DevsyncTest::FlagsOf(CEOID oid) {
-  DbJournal journal;
-  journal.Open(0);
-  DWORD flags = 0xDEAD;
-  journal.GetFlags(oid, &flags);
-  journal.CloseDb();
-  return flags;
-}
+DWORD DevsyncTest::FlagsOf(CEOID oid) { return journal_probe::FlagsOf(oid); }
 
 void DevsyncTest::SetFlagsOf(CEOID oid, DWORD flags) {
   DbJournal journal;
@@ -89,13 +83,7 @@ CEOID DevsyncTest::JournalOid() {
   return oid;
 }
 
-DWORD DevsyncTest::EntryCount() {
-  DbJournal journal;
-  journal.Open(0);
-  const DWORD n = journal.GetRecordCount();
-  journal.CloseDb();
-  return n;
-}
+DWORD DevsyncTest::EntryCount() { return journal_probe::EntryCount(); }
 
 DbJItem DevsyncTest::ItemOf(CEOID oid, CEPROPID prop, int control_type) {
   DbJournal journal;

@@ -9,9 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "hostsync/handle_bytes.h"
 #include "hostsync/journal_access.h"
+#include "hostsync/sync_options.h"
 #include "platform/base/codepage.h"
 #include "platform/base/filetime.h"
+#include "platform/base/guid.h"
+#include "platform/com/activation.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/dispatch_object.h"
+#include "platform/registry/registry.h"
 #include "platform/gui/core/messages.h"
 #include "platform/sync/repl_results.h"
 #include "tests/devsync/devsync_fixture.h"
@@ -202,6 +209,52 @@ TEST_F(PimAccessTest, WithoutThePimRegisteredTheStoreSaysSo) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// A PIM whose application answers GetNamespace with an error of its own.
+void CountNothing(long) {}
+class BrokenApplication final : public automation::DispatchObject<&CountNothing> {
+ protected:
+  automation::MemberTable Members() const override {
+    static constexpr automation::Member kMembers[] = {{0x110, u"GetNamespace", DISPATCH_METHOD, 1, 1}};
+    return kMembers;
+  }
+  HRESULT Call(DISPID, automation::Invocation& call) override {
+    return call.Raise(E_FAIL, u"The profile cannot be opened.");
+  }
+};
+HRESULT CreateBroken(REFIID iid, void** object) {
+  auto* app = new BrokenApplication;
+  const HRESULT hr = app->QueryInterface(iid, object);
+  app->Release();
+  return hr;
+}
+void LockNothing(long) {}
+
+TEST_F(PimAccessTest, AnErrorOfThePimWhileAttachingIsShown) {
+  desktop_.Prepare(/*with_pim=*/false);
+  constexpr CLSID kBroken{0x5A1D3C5E, 0x92F4, 0x4B0D, {0x8E, 0x61, 0x3F, 0x27, 0xC4, 0x0B, 0x9A, 0x16}};
+  com::LibraryClassFactory factory(&CreateBroken, &LockNothing);
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(kBroken, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  HKEY key = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"outlook.application\\CLSID", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string text = AnsiToWide(GuidToString(kBroken));
+  ASSERT_EQ(RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  EXPECT_EQ(desktop_.Start(), E_NOINTERFACE);
+  CoRevokeClassObject(cookie);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, u"The profile cannot be opened.");
+  EXPECT_EQ(boxes_[0].caption, u"Orvan Journal");
+  desktop::STOREINFO info;
+  EXPECT_EQ(desktop_.store->GetStoreInfo(&info), S_OK);
+  EXPECT_EQ(info.cbStoreId, 0u);
+}
+
 // --- enumeration ------------------------------------------------------------
 
 TEST_F(PimAccessTest, EnumerationListsTheJournalFolderOnly) {
@@ -381,6 +434,45 @@ TEST_F(PimAccessTest, WritingAnEarlierVersionItemReplacesItsRecipients) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// --- the contacts filter ----------------------------------------------------
+
+// With the contacts filter, an item is taken when it names a selected
+// contact: by link, or (earlier version) by a recipient whose name resolves
+// to that contact.
+TEST_F(PimAccessTest, TheContactsFilterFollowsLinksAndRecipients) {
+  StartAttached();
+  const std::string kim = desktop_.AddContact(u"O\"Hara, Kim", u"Acme", u"Kim O\"Hara");
+  const std::string bo = desktop_.AddContact(u"Lee, Bo", u"", u"Bo Lee");
+  hostsync::SyncOptions options;
+  options.mode = hostsync::kSyncByContacts;
+  options.contacts = {hostsync::ContactRef{kim, "", ""}};
+  std::vector<BYTE> bytes = hostsync::FolderHandleBytes(options);
+  desktop::HREPLFLD folder = desktop_.store->BytesToObject(bytes.data(), static_cast<UINT>(bytes.size()));
+  ASSERT_NE(folder, nullptr);
+
+  outlook::JournalItem linked;
+  linked.links = {AnsiToWide(kim)};
+  outlook::JournalItem other;
+  other.links = {AnsiToWide(bo)};
+  outlook::JournalItem named;
+  named.outlook_version = u"8.5";
+  named.recipients = {u"Bo Lee", u"Kim O\"Hara (Acme)"};
+  outlook::JournalItem unnamed;
+  unnamed.outlook_version = u"8.5";
+  unnamed.recipients = {u"Bo Lee"};
+  const struct {
+    outlook::JournalItem item;
+    BOOL taken;
+  } cases[] = {{linked, TRUE}, {other, FALSE}, {named, TRUE}, {unnamed, FALSE}, {outlook::JournalItem{}, FALSE}};
+  for (const auto& c : cases) {
+    const std::string id = desktop_.AddItem(c.item);
+    SCOPED_TRACE(id);
+    EXPECT_EQ(desktop_.store->IsItemReplicated(folder, desktop_.Handle(id)), c.taken);
+  }
+  desktop_.store->FreeObject(folder);
+  EXPECT_TRUE(boxes_.empty());
+}
+
 // --- change detection -------------------------------------------------------
 
 TEST_F(PimAccessTest, AChangeByAnotherProcessIsDetected) {
@@ -428,10 +520,16 @@ TEST_F(PimAccessTest, TheProvidersOwnWriteIsNoChange) {
   desktop_.store->IsFolderChanged(desktop_.folder, &changed);
   desktop_.notify.item_notes.clear();
 
-  // An update and a new item, each followed by the handler's Reset before
-  // any message is pumped, as the manager runs them.
+  // An update, a new item with a note and a delete, each followed by the
+  // handler's Reset before any message is pumped, as the manager runs them.
   ASSERT_EQ(desktop_.WritePieces(FromDevice(1, 0, 0, 0, {Narrow("changed"), {}, {}, {}, {}, {}}), &handle), S_OK);
-  WriteNew(FromDevice(1, 0, 0, 0, {Narrow("new"), {}, {}, {}, {}, {}}));
+  const std::string note = "{\\rtf1 a note}";
+  const std::string added =
+      WriteNew(FromDevice(1, 0, 0, 0, {Narrow("new"), std::vector<BYTE>(note.begin(), note.end()), {}, {}, {}, {}}));
+  desktop::REPLSETUP remove;
+  remove.hFolder = desktop_.folder;
+  remove.hItem = desktop_.Handle(added);
+  ASSERT_EQ(desktop_.handler->DeleteObj(&remove), S_OK);
   PumpUntil([] { return false; }, std::chrono::milliseconds(800));
   EXPECT_TRUE(desktop_.notify.item_notes.empty());
   ASSERT_EQ(desktop_.store->IsFolderChanged(desktop_.folder, &changed), S_OK);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/wide_text.h"
 #include "platform/ink/ink_codec.h"
 #include "platform/ink/plain_text.h"
 #include "tests/ink/desktop_samples.h"
@@ -182,12 +183,24 @@ TEST(RtfReaderTest, PlainTextReadStraightIsThePlainTextOfTheContent) {
       "{\\rtf1 0123456789abcde\\par 0123456789abcdef\\par 0123456789abcdefg\\par}",
       "{\\rtf1 cut short {\\b bold",
       "{\\rtf1 \\\\ \\{ \\} \\~\\_ caf\\'e9 \\emdash}",
+      // A CR and a LF are one paragraph mark only in the same format, with
+      // nothing shown between them (a control byte in the text is dropped).
+      "{\\rtf1 a\\'0d{\\b\\'0a}b\\'0d\\b\\'0a\\b0 c\\'0d\x01\\'0a d}",
+      "{\\rtf1 a\\'0d" + good_ink + "\\'0a b\\'0d" + InkGroup("ZZ") + "\\'0a}",
+      // Bytes of each code page, raw and escaped, upper-cased or not.
+      "{\\rtf1 caf\xe9 \\'e9\\'ff\\'b5\\'9a \xad\xff\\u945 x \\u-1 ?the quick brown fox jumps over it|~\x7f|}",
+      "{\\rtf1\\ansicpg28591 \\'e9\\'ff\\'b5\\'9a\xe9 \\ansicpg20127 \\'e9\xe9 abc}",
+      "{\\rtf1\\ansicpg65001 stra\xc3\x9f\\'c3\\'a9 \xc3 bad\\'ff end}",
+      // Escapes cut short inside and at the end of long runs of text.
+      "{\\rtf1 abcdefghijklmnopqrstuvwxyz\\'4zABCDEFGHIJKLMNOPQRSTUVWXYZ{\\b x}\\'e",
+      "{\\rtf1 abcdefghijklmnopqrstuvwxyz\r\nABCDEFGHIJKLMNOP\\'",
   };
   for (const ink_test::Sample& sample : ink_test::kDesktopSamples) inputs.push_back(sample.rtf);
   // And random streams made of the pieces above.
   const char* const pieces[] = {"{", "}", "\\par ", "\\line ", "\\tab ", "\\-", "\\b ", "\\b0 ", "\\'0d",
                                 "\\'0a", "\\'e9", "\\'ad", "\\u13 ", "\\u10 ", "\\u-4 ?", "\\uc0 ", "\\v ",
-                                "\\*\\x ", "text ", "0123456789abcdefghij", "\r\n", "\t", "\\\\", good_ink.c_str()};
+                                "\\*\\x ", "text ", "0123456789abcdefghij", "\r\n", "\t", "\\\\", good_ink.c_str(),
+                                "\x01", "caf\xe9 ", "\\'ff", "\\u1105 ", "the quick brown fox jumps over", "\\'4", "|x~y"};
   std::uint32_t seed = 12345;
   for (int n = 0; n < 400; ++n) {
     std::string rtf = "{\\rtf1 ";
@@ -199,7 +212,18 @@ TEST(RtfReaderTest, PlainTextReadStraightIsThePlainTextOfTheContent) {
     if (n % 3 != 0) rtf += "}";
     inputs.push_back(rtf);
   }
-  for (const std::string& rtf : inputs) EXPECT_EQ(ReadRtfPlainText(rtf), PlainOf(rtf)) << rtf;
+  // One reader kept for all of them (as the search keeps it) must carry
+  // nothing over from one note to the next, cut-short ones included, nor
+  // from reading upper-cased to reading as written.
+  PlainTextReader reader;
+  for (const std::string& rtf : inputs) {
+    const std::u16string plain = PlainOf(rtf);
+    EXPECT_EQ(ReadRtfPlainText(rtf), plain) << rtf;
+    EXPECT_EQ(reader.Read(rtf), plain) << rtf;
+    std::u16string upper = plain;
+    CharUpperInPlace(upper);
+    EXPECT_EQ(reader.ReadUpperCased(rtf), upper) << rtf;
+  }
 }
 
 }  // namespace

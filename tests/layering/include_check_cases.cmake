@@ -17,7 +17,9 @@ set(cases
   "devsync/report_status.cpp|platform/gui/display/screen.h|fail"
   "store/db_base.cpp|platform/gui/store_notifications.h|fail"
   "platform/base/roots.cpp|platform/gui/core/window.h|fail"
-  "platform/objectstore/store.cpp|store/db_base.h|fail")
+  "platform/objectstore/store.cpp|store/db_base.h|fail"
+  "sync/device_engine/device_engine.cpp|platform/sync/repl_device.h|pass"
+  "sync/device_engine/device_engine.cpp|devsync/device_provider.h|fail")
 
 set(failures "")
 set(index 0)

@@ -11,10 +11,12 @@
 #include "devsync/entry_payloads.h"
 #include "platform/base/codepage.h"
 #include "platform/base/message_box.h"
+#include "platform/objectstore/local_alloc.h"
 #include "platform/objectstore/objectstore.h"
 #include "platform/registry/registry.h"
 #include "platform/sync/repl_results.h"
 #include "sync/device_engine/partner_position.h"
+#include "tests/devsync/stub_application.h"
 #include "tests/support/run_process.h"
 #include "tests/sync_engine/engine_fixture.h"
 
@@ -319,11 +321,67 @@ TEST_F(TransferTest, WritingToAnEntryThatIsGoneCreatesOneAndReportsIt) {
   EXPECT_EQ(AnsiPayloadText(ReadDecoded(written).payloads[devsync::kSubject]), u"source");
 }
 
+// A record of another database than the journal's.
+CEOID ForeignRecord() {
+  CEDBASEINFO info;
+  info.dwFlags = CEDB_VALIDNAME;
+  const std::u16string name = u"Not the journal";
+  std::copy(name.begin(), name.end(), info.szDbaseName);
+  CEOID db = CeCreateDatabaseEx(&info);
+  HANDLE handle = CeOpenDatabaseEx(&db, nullptr, 0, 0, 0);
+  CEPROPVAL value{};
+  value.propid = 0x00660002;  // a 16-bit value
+  value.val.iVal = 42;
+  const CEOID record = CeWriteRecordProps(handle, 0, 1, &value);
+  CloseHandle(handle);
+  return record;
+}
+
+// The record's values, read back through the store.
+std::vector<SHORT> ForeignValues(CEOID record) {
+  CEOIDINFO info;
+  if (!CeOidGetInfo(record, &info)) return {};
+  CEOID db = info.infRecord.oidParent;
+  HANDLE handle = CeOpenDatabaseEx(&db, nullptr, 0, 0, 0);
+  std::vector<SHORT> values;
+  if (CeSeekDatabase(handle, CEDB_SEEK_CEOID, record, nullptr) == record) {
+    WORD count = 0;
+    LPBYTE buffer = nullptr;
+    DWORD size = 0;
+    if (CeReadRecordPropsEx(handle, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size) == record) {
+      const auto* props = reinterpret_cast<const CEPROPVAL*>(buffer);
+      for (WORD i = 0; i < count; ++i) values.push_back(props[i].val.iVal);
+    }
+    LocalFree(buffer);
+  }
+  CloseHandle(handle);
+  return values;
+}
+
 TEST_F(TransferTest, ReadingAnEntryThatIsNotThereFails) {
+  const CEOID foreign = ForeignRecord();
+  ASSERT_NE(foreign, 0u);
   Begin(*engine_, 1);
-  PacketPieces pieces{{1, 2, 3}};
-  EXPECT_TRUE(FAILED(engine_->ReadEntry(4242, &pieces)));
-  EXPECT_TRUE(pieces.empty());
+  for (CEOID oid : {CEOID{4242}, foreign}) {
+    PacketPieces pieces{{1, 2, 3}};
+    EXPECT_EQ(engine_->ReadEntry(oid, &pieces), kNotFound) << oid;
+    EXPECT_TRUE(pieces.empty());
+  }
+}
+
+TEST_F(TransferTest, WritingToAnotherDatabasesRecordCreatesAnEntryInstead) {
+  const CEOID foreign = ForeignRecord();
+  ASSERT_EQ(ForeignValues(foreign), std::vector<SHORT>{42});
+  const CEOID source = AddEntry(Titled(u"source"));
+  Begin(*engine_, 1);
+  DWORD written = 0;
+  ASSERT_EQ(engine_->WriteEntry(foreign, DesktopPacketFrom(ReadDecoded(source)), &written), S_OK);
+  EXPECT_NE(written, foreign);
+  EXPECT_EQ(AnsiPayloadText(ReadDecoded(written).payloads[devsync::kSubject]), u"source");
+  EXPECT_EQ(ForeignValues(foreign), std::vector<SHORT>{42});
+  EXPECT_EQ(engine_->DeleteEntry(foreign), kNotFound);
+  EXPECT_EQ(engine_->ConfirmEntry(foreign), kNotFound);
+  EXPECT_EQ(ForeignValues(foreign), std::vector<SHORT>{42});
 }
 
 // Incoming pieces spoiled in one way each; none may change the journal.
@@ -417,6 +475,19 @@ TEST_F(EngineStateTest, BeginningAgainEndsTheOpenRunIncomplete) {
   Begin(*engine, 1);
   EXPECT_EQ(Describe(Begin(*engine, 1)), Descriptions{Changed(a)});
   ASSERT_EQ(engine->EndRun(true), S_OK);
+}
+
+TEST_F(EngineStateTest, EveryEndOfARunTellsARunningJournalToReload) {
+  AddEntry(Titled(u"a"));
+  auto engine = OpenEngine();
+  ASSERT_NE(engine, nullptr);
+  for (bool completed : {true, false}) {
+    devsync_test::StubApplication journal(root_.path().string());
+    ASSERT_EQ(journal.ReadLine(), std::optional<std::string>("ready"));
+    Begin(*engine, 1);
+    ASSERT_EQ(engine->EndRun(completed), S_OK);
+    EXPECT_EQ(journal.ReadLine(), std::optional<std::string>("syncstate 2 0")) << "completed " << completed;
+  }
 }
 
 // How the registration can fail to name a usable library.

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "store/db_journal.h"
 #include "store/journal_schema.h"
+#include "tests/devsync/journal_probe.h"
 
 namespace engine_test {
 
@@ -99,22 +100,9 @@ void EngineTest::SaveSubject(CEOID oid, const char16_t* subject) {
   journal.CloseDb();
 }
 
-DWORD EngineTest::FlagsOf(CEOID oid) {
-  DbJournal journal;
-  journal.Open(0);
-  DWORD flags = 0xDEAD;
-  journal.GetFlags(oid, &flags);
-  journal.CloseDb();
-  return flags;
-}
+DWORD EngineTest::FlagsOf(CEOID oid) { return journal_probe::FlagsOf(oid); }
 
-DWORD EngineTest::EntryCount() {
-  DbJournal journal;
-  journal.Open(0);
-  const DWORD n = journal.GetRecordCount();
-  journal.CloseDb();
-  return n;
-}
+DWORD EngineTest::EntryCount() { return journal_probe::EntryCount(); }
 
 std::string Changed(CEOID oid) { return std::to_string(oid) + ":changed"; }
 std::string Deleted(CEOID oid) { return std::to_string(oid) + ":deleted"; }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -70,6 +71,24 @@ void Connection::Close() {
   shutdown(fd_, SHUT_RDWR);
   close(fd_);
   fd_ = -1;
+}
+
+void Connection::CloseAfterSending(int milliseconds) {
+  if (fd_ < 0) return;
+  shutdown(fd_, SHUT_WR);
+  std::uint8_t sink[4096];
+  std::size_t dropped = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (dropped < (1u << 20)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd ready{fd_, POLLIN, 0};
+    if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) break;
+    const ssize_t n = recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
+    if (n <= 0) break;
+    dropped += static_cast<std::size_t>(n);
+  }
+  Close();
 }
 
 void Connection::CountFrame() {

@@ -35,6 +35,11 @@ class Connection {
   // Limits how long Receive waits (0: no limit).
   void SetReceiveTimeout(int milliseconds);
   void Close();
+  // Closes after a last message: ends the sending side, then reads and
+  // drops what the peer still sends (for at most `milliseconds` in all, at most 1 MiB) before
+  // closing, so that unread bytes do not reset the connection and take the
+  // last message with them.
+  void CloseAfterSending(int milliseconds);
   bool is_open() const { return fd_ >= 0; }
 
  private:

@@ -15,6 +15,7 @@ std::filesystem::path PairingSecretFile(const std::filesystem::path& device_root
 
 enum class SecretSource { kCreated, kLoaded, kFailed };
 
+// REQUIRES: the device root exists.
 // Reads the device root's secret; creates it (fresh random bytes, mode 0600)
 // when there is none. A file with looser permissions is narrowed to 0600.
 // kFailed with *error when the file cannot be made or is not 32 bytes.

@@ -8,10 +8,13 @@
 namespace wire {
 namespace {
 
+// How long a refused client's further bytes are read and dropped.
+constexpr int kRefusalLingerMilliseconds = 1000;
+
 SessionEnd Refuse(Connection& connection, Refusal reason, const std::string& peer, std::ostream* log) {
   if (log != nullptr) *log << "refused client " << peer << ": " << RefusalText(reason) << std::endl;
   connection.Send(Encode(Refused{reason, RefusalText(reason)}));
-  connection.Close();
+  connection.CloseAfterSending(kRefusalLingerMilliseconds);
   return SessionEnd::kRefused;
 }
 

@@ -1,4 +1,4 @@
-#include "sync/agent/port_file.h"
+#include "platform/sync/wire/agent_port_file.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/base/roots.h"
 
-namespace agent {
+namespace wire {
 
 std::filesystem::path PortFile(const std::filesystem::path& device_root) {
   return roots::DeviceRunFolder(device_root) / "journal-device.port";
@@ -33,11 +33,22 @@ bool WritePortFile(const std::filesystem::path& device_root, std::uint16_t port,
   return true;
 }
 
-std::optional<std::uint16_t> ReadPortFile(const std::filesystem::path& device_root) {
-  std::ifstream in(PortFile(device_root));
-  unsigned long port = 0;
-  if (!(in >> port) || port == 0 || port > 65535) return std::nullopt;
-  return static_cast<std::uint16_t>(port);
+std::optional<std::uint16_t> ParsePort(std::string_view text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  unsigned long value = 0;
+  for (char digit : text) value = value * 10 + static_cast<unsigned long>(digit - '0');
+  if (value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
 }
 
-}  // namespace agent
+std::optional<std::uint16_t> ReadPortFile(const std::filesystem::path& device_root) {
+  std::ifstream in(PortFile(device_root));
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  const std::optional<std::uint16_t> port = ParsePort(line);
+  if (!port || *port == 0) return std::nullopt;
+  return port;
+}
+
+}  // namespace wire
