@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/codepage.h"
 #include "platform/base/roots.h"
 #include "platform/com/activation.h"
 #include "platform/gui/core/screen_input.h"
 #include "platform/gui/sdl/program_display.h"
 #include "platform/registry/registry.h"
+#include "platform/sync/ceutil/connected_device.h"
 #include "platform/sync/repl_results.h"
 #include "platform/sync/wire/pairing_secret.h"
 #include "sync/manager/desktop_session.h"
@@ -46,7 +48,9 @@ void PrintUsage() {
       "                      $XDG_DATA_HOME/orvan-journal/device. The manager starts the\n"
       "                      device agent (journal-device) on it for the run.\n"
       "  --connect HOST:PORT a device agent already listening there, with\n"
-      "  --secret-file F     a copy of its pairing secret (its sync-pairing.secret)\n"
+      "  --secret-file F     a copy of its pairing secret (its sync-pairing.secret);\n"
+      "                      it becomes the desktop's connected device (for the\n"
+      "                      remote API and the desktop service registry)\n"
       "  --conflict CHOICE   when both sides changed an entry: keep-both (the default;\n"
       "                      both versions survive, and an edit beats a delete),\n"
       "                      desktop or device (that side's version or deletion stands)\n"
@@ -203,6 +207,16 @@ int main(int argc, char** argv) {
     }
   }
   state->Select(*partnership);
+  if (remote) {
+    // The agent reached is the desktop's connected device from now on.
+    ceutil::ConnectedDevice connected;
+    connected.host = host;
+    connected.port = port;
+    connected.secret_file = std::filesystem::absolute(*options.Value("secret-file"));
+    connected.partnership = Utf8ToWide(partnership->id);
+    if (ceutil::ConnectDevice(connected) != ERROR_SUCCESS)
+      std::fprintf(stderr, "journal-sync: warning: cannot record the connected device\n");
+  }
 
   if (options.Flag("options")) {
     // The provider's dialog draws on the desktop screen.
