@@ -7,6 +7,8 @@
 #include "hostsync/sync_options.h"
 #include "platform/base/codepage.h"
 #include "platform/base/filetime.h"
+#include "platform/ink/rich_text.h"
+#include "platform/ink/rtf_writer.h"
 #include "store/byte_stream.h"
 
 namespace hostsync {
@@ -72,6 +74,18 @@ bool CountedAnsiTexts(const std::vector<BYTE>& payload, std::vector<std::string>
   return ok;
 }
 
+// The note the device gets: the item's RTF body, or, for an item that has
+// only a plain body (written by a program that keeps no RTF, or imported),
+// a note holding that text. An empty note would lose the text on the device
+// and, after the next edit there, on the desktop too.
+std::vector<BYTE> NotePayload(const JournalItemFields& item) {
+  if (!item.rtf_body.empty() || item.body.empty()) return item.rtf_body;
+  ink::RichText note;
+  note.AppendText(AnsiToWide(item.body), ink::CharFormat{});
+  const std::string rtf = ink::WriteRtf(note);
+  return {rtf.begin(), rtf.end()};
+}
+
 }  // namespace
 
 OutgoingPacket PacketFromItem(const JournalItemFields& item, DWORD oid) {
@@ -87,7 +101,7 @@ OutgoingPacket PacketFromItem(const JournalItemFields& item, DWORD oid) {
   for (int i = 0; i < 8; ++i) at[i] = static_cast<BYTE>(modified >> (8 * i));
 
   packet.chunks[devsync::kSubject] = devsync::MakeChunk(kChunkOrder[devsync::kSubject], WideTextPayload(item.subject));
-  packet.chunks[devsync::kBody] = devsync::MakeChunk(kChunkOrder[devsync::kBody], item.rtf_body);
+  packet.chunks[devsync::kBody] = devsync::MakeChunk(kChunkOrder[devsync::kBody], NotePayload(item));
   packet.chunks[devsync::kContacts] =
       devsync::MakeChunk(kChunkOrder[devsync::kContacts], ContactsPayload(item.contacts));
   packet.chunks[devsync::kCategories] =

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     CEPROPVAL value{};
     value.propid = journal::kPropSubject;
     value.val.lpwstr = text.data();
-    done = journal.WriteRecord(oid, 1, &value) == oid;
+    // Marked changed for both partners, as the editor marks what it saves.
+    done = journal.WriteRecord(oid, 1, &value) == oid && journal.SetFlags(oid, 3) != 0;
   }
   journal.CloseDb();
   return done ? 0 : 1;

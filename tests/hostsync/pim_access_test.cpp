@@ -20,6 +20,7 @@
 #include "platform/com/dispatch_object.h"
 #include "platform/registry/registry.h"
 #include "platform/gui/core/messages.h"
+#include "platform/ink/rtf_reader.h"
 #include "platform/sync/repl_results.h"
 #include "tests/devsync/devsync_fixture.h"
 #include "tests/hostsync/desktop_side.h"
@@ -337,16 +338,33 @@ TEST_F(PimAccessTest, ReadingAnItemGivesEveryField) {
   EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(PimAccessTest, AnItemWithoutRtfSendsAnEmptyBody) {
+TEST_F(PimAccessTest, AnItemWithoutAnyBodySendsAnEmptyNote) {
   StartAttached();
   outlook::JournalItem item;
-  item.subject = u"plain";
-  item.body = u"only plain text";
+  item.subject = u"nothing written";
   const std::string id = desktop_.AddItem(item);
   const std::vector<std::vector<BYTE>> pieces = desktop_.ReadPieces(desktop_.Handle(id), 4096);
   ASSERT_EQ(pieces.size(), 7u);
   EXPECT_EQ(pieces[2], (std::vector<BYTE>{0x41, 0, 0x67, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(Decode(pieces).payloads[devsync::kContacts].empty());
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// An item with a plain body and no RTF body goes to the device as a note
+// holding its text, so that the text neither stays behind on the desktop nor
+// is overwritten there by an empty note after the device's next edit.
+TEST_F(PimAccessTest, AnItemWithOnlyAPlainBodySendsItsTextAsANote) {
+  StartAttached();
+  outlook::JournalItem item;
+  item.subject = u"plain";
+  item.body = u"only plain text\r\nsecond line";
+  const std::string id = desktop_.AddItem(item);
+  const std::vector<std::vector<BYTE>> pieces = desktop_.ReadPieces(desktop_.Handle(id), 4096);
+  const SentPacket sent = Decode(pieces);
+  const std::vector<BYTE>& note = sent.payloads[devsync::kBody];
+  ASSERT_FALSE(note.empty());
+  EXPECT_EQ(ink::ReadRtfPlainText(std::string_view(reinterpret_cast<const char*>(note.data()), note.size())),
+            u"only plain text\r\nsecond line");
   EXPECT_TRUE(boxes_.empty());
 }
 

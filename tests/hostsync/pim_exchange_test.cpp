@@ -10,6 +10,7 @@
 #include "devsync/entry_payloads.h"
 #include "platform/base/codepage.h"
 #include "platform/base/filetime.h"
+#include "platform/ink/rtf_reader.h"
 #include "store/journal_schema.h"
 #include "tests/devsync/devsync_fixture.h"
 #include "tests/hostsync/desktop_side.h"
@@ -151,7 +152,9 @@ TEST_F(PimExchangeTest, AChangedEntryUpdatesTheSameDesktopItem) {
   EXPECT_EQ(desktop_.RtfOf(entry_id), "");
   const std::vector<std::vector<BYTE>> pieces = desktop_.ReadPieces(item, 4096);
   ASSERT_EQ(pieces.size(), 7u);
-  EXPECT_EQ(pieces[2].size(), 8u);  // the Body chunk's head alone
+  // What goes back is a note of the plain words, not the old note.
+  const std::string sent(pieces[2].begin() + 8, pieces[2].end());
+  EXPECT_EQ(ink::ReadRtfPlainText(sent), u"plain words, no note");
   EXPECT_TRUE(boxes_.empty());
 }
 
