@@ -75,18 +75,9 @@ inline void CopyTree(const std::filesystem::path& from, const std::filesystem::p
   }
 }
 
-// About kNoteBytes of note: words over several paragraphs, as RTF.
+// About kNoteBytes of note, as RTF.
 inline std::string NoteStream(std::mt19937& rng) {
-  static const char16_t* const kWords[] = {u"meeting", u"notes", u"the",    u"project", u"call",  u"agreed", u"plan",
-                                           u"follow",  u"up",    u"with",   u"client",  u"next",  u"week",   u"review",
-                                           u"draft",   u"numbers", u"café", u"über",    u"schedule", u"team"};
-  std::u16string text;
-  size_t words = 0;
-  while (text.size() < kNoteBytes - 60) {
-    text += kWords[rng() % 20];
-    ++words;
-    text += (words % 17 == 0) ? u"\r\n" : u" ";
-  }
+  const std::u16string text = journal_bench::NoteText(rng, kNoteBytes - 60);
   return ink::WriteRtf(ink::FromPlainText(text));
 }
 
