@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/find/search.h"
+#include "bench/journal_bench_support.h"
 #include "platform/base/roots.h"
 #include "platform/ink/plain_text.h"
 #include "platform/ink/rtf_writer.h"
@@ -54,17 +55,7 @@ constexpr ULONGLONG kTicksPerMinute = 600000000ull;
 // About kNoteBytes of note stream: words over several paragraphs, some of
 // them bold, and (for a hit) the searched word in the middle.
 std::string NoteStream(std::mt19937& rng, bool hit) {
-  static const char16_t* const kWords[] = {u"meeting", u"notes", u"the", u"project", u"call", u"agreed", u"plan",
-                                           u"follow", u"up", u"with", u"client", u"next", u"week", u"review",
-                                           u"draft", u"numbers", u"café", u"über", u"schedule", u"team"};
-  std::u16string text;
-  size_t words = 0;
-  while (text.size() < kNoteBytes - 80) {
-    if (hit && words == 120) text += kNoteWord;
-    else text += kWords[rng() % 20];
-    ++words;
-    text += (words % 17 == 0) ? u"\r\n" : u" ";
-  }
+  const std::u16string text = journal_bench::NoteText(rng, kNoteBytes - 80, hit ? kNoteWord : nullptr);
   ink::RichText content = ink::FromPlainText(text);
   return ink::WriteRtf(content);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,23 @@ namespace journal_bench {
 inline std::filesystem::path MakeScratchFolder(const std::string& program) {
   std::string pattern = "/tmp/orvan-" + program + "-XXXXXX";
   return mkdtemp(pattern.data());
+}
+
+// Note text of about `chars` characters: words over paragraphs of 17, some
+// of them accented; `word`, when given, stands in the middle (the 121st).
+inline std::u16string NoteText(std::mt19937& rng, size_t chars, const char16_t* word = nullptr) {
+  static const char16_t* const kWords[] = {u"meeting", u"notes", u"the", u"project", u"call", u"agreed", u"plan",
+                                           u"follow", u"up", u"with", u"client", u"next", u"week", u"review",
+                                           u"draft", u"numbers", u"café", u"über", u"schedule", u"team"};
+  std::u16string text;
+  size_t words = 0;
+  while (text.size() < chars) {
+    if (word != nullptr && words == 120) text += word;
+    else text += kWords[rng() % 20];
+    ++words;
+    text += (words % 17 == 0) ? u"\r\n" : u" ";
+  }
+  return text;
 }
 
 // Binds the process's object store to the device root's store, and its
