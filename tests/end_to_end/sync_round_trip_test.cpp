@@ -129,58 +129,50 @@ class SyncRoundTripTest : public AppTest {
     EXPECT_EQ(ListSubjects(), subjects);
   }
 
-  // The device entry with this subject, read as a second reader would.
-  static CEOID DeviceOidOf(const std::u16string& subject) {
+  // Calls `visit` with each field of every device entry (oid 0) or of one,
+  // read as a second reader of the journal would.
+  static void ForEachField(CEOID only, const std::function<void(CEOID, DbJItem&)>& visit) {
     DbJournal journal;
-    if (journal.Open(0) == 0) return 0;
-    CEOID found = 0;
-    for (CEOID oid = journal.SeekFirst(); oid != 0 && found == 0; oid = journal.SeekNext()) {
+    if (journal.Open(0) == 0) return;
+    for (CEOID oid = only != 0 ? only : journal.SeekFirst(); oid != 0; oid = only != 0 ? 0 : journal.SeekNext()) {
       TSList<DbJItem> fields;
       journal.Read(oid, &fields);
-      for (TSNode<DbJItem>* node = fields.first; node != nullptr; node = node->next) {
-        const DbJItem& f = *node->element;
-        if (f.GetPropID() == journal::kPropSubject && f.GetStrValue() != nullptr && subject == f.GetStrValue())
-          found = oid;
-      }
+      for (TSNode<DbJItem>* node = fields.first; node != nullptr; node = node->next) visit(oid, *node->element);
       fields.RemoveAll();
     }
     journal.CloseDb();
+  }
+  // The device entry with this subject (0 when there is none).
+  static CEOID DeviceOidOf(const std::u16string& subject) {
+    CEOID found = 0;
+    ForEachField(0, [&](CEOID oid, DbJItem& f) {
+      if (f.GetPropID() == journal::kPropSubject && f.GetStrValue() != nullptr && subject == f.GetStrValue())
+        found = oid;
+    });
     return found;
   }
   static Fields DeviceFields(CEOID oid) {
     Fields out;
-    DbJournal journal;
-    if (journal.Open(0) == 0) return out;
-    TSList<DbJItem> fields;
-    journal.Read(oid, &fields);
-    for (TSNode<DbJItem>* node = fields.first; node != nullptr; node = node->next) {
+    ForEachField(oid, [&](CEOID, DbJItem& f) {
       std::u16string text;
-      export_values::ValueText(*node->element, &text);
-      out.emplace(node->element->GetPropID(), text);
-    }
-    fields.RemoveAll();
-    journal.CloseDb();
+      export_values::ValueText(f, &text);
+      out.emplace(f.GetPropID(), text);
+    });
     return out;
   }
   // The stored date of a device entry as desktop-pim writes a start,
   // "YYYY-MM-DD HH:MM" (seconds left out).
   static std::string DeviceStart(CEOID oid) {
-    DbJournal journal;
     std::string text;
-    if (journal.Open(0) == 0) return text;
-    TSList<DbJItem> fields;
-    journal.Read(oid, &fields);
-    for (TSNode<DbJItem>* node = fields.first; node != nullptr && text.empty(); node = node->next) {
-      if (node->element->GetPropID() != journal::kPropDate) continue;
+    ForEachField(oid, [&](CEOID, DbJItem& f) {
+      if (f.GetPropID() != journal::kPropDate || !text.empty()) return;
       SYSTEMTIME t{};
-      const FILETIME date = node->element->GetFileTime();
+      const FILETIME date = f.GetFileTime();
       FileTimeToSystemTime(&date, &t);
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
       text = buffer;
-    }
-    fields.RemoveAll();
-    journal.CloseDb();
+    });
     return text;
   }
 
@@ -279,7 +271,7 @@ TEST_F(SyncRoundTripTest, EntriesEditsAndDeletionsCrossBothWaysWhileTheJournalRu
   EXPECT_EQ(device[journal::kPropDuration], u"1 hour 30 min");
   EXPECT_EQ(device[journal::kPropCategories], u"Business, Finance");
   EXPECT_EQ(device[journal::kPropCompany], u"Acme Ltd");
-  EXPECT_EQ(device[journal::kPropBody].substr(0, 19), u"Cut the travel line");
+  EXPECT_EQ(device[journal::kPropBody], u"Cut the travel line");
 
   const CEOID visit = DeviceOidOf(u"Site visit");
   ASSERT_NE(visit, 0u);
