@@ -5,6 +5,7 @@
 
 #include "app/resources/resource_ids.h"
 #include "platform/base/message_box.h"
+#include "platform/gui/core/input.h"
 #include "platform/gui/core/window.h"
 #include "store/record_buffer.h"
 
@@ -38,19 +39,24 @@ void EntryList::Refill() {
   filter_.matched_count = static_cast<DWORD>(row_count_);
   SetItemCount(row_count_);
   StretchLastColumn();
+  // A refill also comes from outside (the end of a synchronization posts
+  // it): the list must not take the keyboard from a window open over it,
+  // or what the user types in an editor goes to the list instead.
+  const HWND focus = ::GetFocus();
+  const bool take_focus = focus == 0 || GetAncestor(focus, GA_ROOT) == GetAncestor(GetHwnd(), GA_ROOT);
   // Selecting one entry changes the selection list under us: walk a copy.
   const std::vector<CEOID> selected = selection_.selected;
   const CEOID current = selection_.current;
-  for (CEOID oid : selected) SelectEntry(oid);
-  SelectEntry(current);
+  for (CEOID oid : selected) SelectEntry(oid, take_focus);
+  SelectEntry(current, take_focus);
 }
 
-void EntryList::SelectEntry(CEOID oid) {
+void EntryList::SelectEntry(CEOID oid, bool take_focus) {
   const int position = reader_.PositionOf(oid);
   if (position >= 0 && Exists()) {
     SetItemState(position, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     EnsureVisible(position);
-    SetFocus();
+    if (take_focus) SetFocus();
     selection_.current = oid;
     return;
   }

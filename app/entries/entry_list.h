@@ -27,11 +27,13 @@ class EntryList : public ListView {
 
   // Rebuilds the rows after any change of data, filter or sort, keeping the
   // selection: every selected entry that still has a row stays selected
-  // and the current one focused and visible.
+  // and the current one focused and visible. The keyboard focus moves to
+  // the list only when it is not in another window (an open editor).
   void Refill();
   // Selects and focuses the entry's row and makes it current; clears the
-  // selection when the entry has no row.
-  void SelectEntry(CEOID oid);
+  // selection when the entry has no row. `take_focus` false leaves the
+  // keyboard focus where it is.
+  void SelectEntry(CEOID oid, bool take_focus = true);
   // The row at a position: cached, or read now (oid 0 when there is none).
   EntryRow Row(int position);
   // Widens the Entry column so the columns fill the client width (less a

@@ -10,16 +10,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/editing/entry_editor.h"
 #include "app/entries/sort_order.h"
 #include "app/main_window/context_menu.h"
 #include "app/resources/resource_ids.h"
 #include "devsync/journal_window.h"
 #include "platform/gui/core/cursor.h"
+#include "platform/gui/core/input.h"
 #include "platform/gui/core/window.h"
 #include "platform/gui/shell/menu.h"
 #include "platform/gui/shell/shell.h"
 #include "store/journal_schema.h"
 #include "tests/app/app_fixture.h"
+#include "ui/dialog_route.h"
 
 extern char** environ;
 
@@ -298,6 +301,33 @@ TEST_F(MainWindowTest, SyncEndPostedFromAnotherProcessRefillsTheList) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(List().RowCount(), 2);
+}
+
+TEST_F(MainWindowTest, SyncEndRefillLeavesTheKeyboardInAnOpenEditor) {
+  const CEOID oid = AddEntry({u"open", 2024, 1, 1});
+  StartApp();
+  app_->Selection().current = oid;
+  // With nothing open over the list, a refill focuses its current row.
+  SetFocus(MainWindow());
+  PostMessageW(MainWindow(), journal_window::WM_JOURNAL_SYNCSTATE, 2, 0);
+  driver_.RunUntilIdle();
+  EXPECT_EQ(GetFocus(), List().GetHwnd());
+  HWND editor = 0, focus_before = 0, focus_root = 0, focus_after = 0;
+  driver_.Then([&] {
+    editor = DialogRoute<EntryEditor>::Running()->GetHwnd();
+    focus_before = GetFocus();
+    focus_root = GetAncestor(focus_before, GA_ROOT);
+    PostMessageW(MainWindow(), journal_window::WM_JOURNAL_SYNCSTATE, 2, 0);
+  });
+  driver_.Then([&] {
+    focus_after = GetFocus();
+    EXPECT_TRUE(driver_.PressTitleOk());
+  });
+  PostMessageW(MainWindow(), WM_COMMAND, MAKEWPARAM(res::kCmdEdit, 0), 0);
+  driver_.RunUntilIdle();
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(focus_root, editor);
+  EXPECT_EQ(focus_after, focus_before) << "the refill took the keyboard from the editor";
 }
 
 TEST_F(MainWindowTest, TheListFollowsTheInputPanelAndKeepsTheFocusedRowInView) {
