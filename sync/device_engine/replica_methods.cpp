@@ -74,8 +74,9 @@ bool RegisterReplicaMethods(wire::MethodTable& methods, ReplicaSource source) {
       {replica_wire::kConfirmEntry, &OnOid<&DeviceReplica::ConfirmEntry>},
       {replica_wire::kEndRun, &EndRun},
   };
-  for (const auto& [name, body] : bodies) {
-    const bool registered = methods.Register(name, [source, body](const Bytes& input, Bytes* output) -> HRESULT {
+  for (const auto& entry : bodies) {
+    const auto body = entry.second;  // a plain copy: lambdas cannot capture structured bindings in C++20 everywhere
+    const bool registered = methods.Register(entry.first, [source, body](const Bytes& input, Bytes* output) -> HRESULT {
       std::string error;
       DeviceReplica* replica = source(&error);
       if (replica == nullptr) {
