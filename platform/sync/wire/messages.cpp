@@ -1,6 +1,6 @@
 #include "platform/sync/wire/messages.h"
 
-#include "platform/sync/wire/byte_codec_internal.h"
+#include "platform/sync/wire/byte_codec.h"
 
 namespace wire {
 namespace {

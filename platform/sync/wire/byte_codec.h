@@ -1,5 +1,5 @@
-// Little-endian writing and length-checked reading of message fields.
-// Files of the wire only.
+// Little-endian writing and length-checked reading of message fields and
+// of the payloads that methods carry over the wire.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +62,13 @@ class Reader {
     out->assign(reinterpret_cast<const char*>(bytes_.data()) + at_, count);
     at_ += count;
     return true;
+  }
+  // A count of items of at least `item_size` bytes each: no more than the
+  // bytes left can hold, so a forged count cannot make a huge allocation.
+  bool Count(std::size_t item_size, std::uint32_t* count) {
+    if (!U32(count)) return false;
+    if (*count > (bytes_.size() - at_) / item_size) ok_ = false;
+    return ok_;
   }
   // The rest of the bytes.
   Bytes Rest() {
